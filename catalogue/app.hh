@@ -1,0 +1,44 @@
+// Everything a command works with: the page, the input, the window kits, the dialogs and the
+// program-wide state. One instance per run, handed to the code that needs it.
+#pragma once
+
+#include "catalogue/files/session.hh"
+#include "editing/dialogs.hh"
+#include "screen/keyboard.hh"
+#include "screen/screen.hh"
+#include "screen/terminal_port.hh"
+#include "screen/windows.hh"
+
+namespace bukiva {
+
+struct App {
+  App(TerminalPort& terminal, int video_mode)
+      : port(terminal),
+        screen(video_mode),
+        keyboard(terminal),
+        windows(screen),
+        ttt(screen),
+        dialogs(screen, keyboard, windows, terminal) {}
+
+  // Shows a message in the message-window colours and waits for confirmation.
+  void Message(std::string_view text) {
+    dialogs.SetMessageColours(session.colours.message_foreground,
+                              session.colours.message_background);
+    dialogs.MessageBox(text);
+  }
+  int AskYesNo(std::string_view text) {
+    dialogs.SetYesNoColours(session.colours.message_foreground,
+                            session.colours.message_background);
+    return dialogs.AskYesNo(text);
+  }
+
+  TerminalPort& port;
+  Screen screen;
+  Keyboard keyboard;
+  SaaWindows windows;
+  TttWindows ttt;
+  Dialogs dialogs;
+  CatalogueSession session;
+};
+
+}  // namespace bukiva

@@ -1,0 +1,20 @@
+// The box that reports a fatal error as the program ends.
+#pragma once
+
+#include <string>
+
+#include "screen/keyboard.hh"
+#include "screen/screen.hh"
+
+namespace bukiva {
+
+// German heading and description of a run-time error number.
+std::string FatalHeading(int code);
+std::string FatalDescription(int code);
+
+// Shows the box (heading given, or the one of the code when empty), waits for Enter or Esc,
+// restores the covered area and leaves the cursor visible in column 1 of row 24.
+void ShowFatalErrorBox(Screen& screen, Keyboard& keyboard, int code,
+                       const std::string& heading = {});
+
+}  // namespace bukiva

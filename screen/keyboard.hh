@@ -1,0 +1,63 @@
+// KeyCode reading: keys and the mouse (used like a joystick) as one byte per event.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "screen/terminal_port.hh"
+
+namespace bukiva {
+
+// A character code, an extended key as scan code + 128, or a mouse code (127, 128, 130, 131,
+// 133, 134).
+using KeyCode = uint8_t;
+
+namespace keys {
+inline constexpr KeyCode kEnter = 13, kEsc = 27, kBackspace = 8, kTab = 9;
+inline constexpr KeyCode kMouseDown = 127, kMouseUp = 128, kMouseLeft = 130, kMouseRight = 131;
+inline constexpr KeyCode kMouseLeftButton = 133, kMouseRightButton = 134;
+inline constexpr KeyCode kAltE = 146;
+inline constexpr KeyCode kF1 = 187, kF2 = 188, kF3 = 189, kF4 = 190, kF8 = 194, kF10 = 196;
+inline constexpr KeyCode kHome = 199, kUp = 200, kPgUp = 201, kLeft = 203, kRight = 205;
+inline constexpr KeyCode kEnd = 207, kDown = 208, kPgDn = 209, kIns = 210, kDel = 211;
+}  // namespace keys
+
+// The raw pair the line editors read: ch != 0 a character, ch == 0 an extended key's scan code.
+struct KeyPair {
+  uint8_t ch = 0;
+  uint8_t scan = 0;
+};
+
+class Keyboard {
+ public:
+  explicit Keyboard(TerminalPort& port);
+
+  KeyCode ReadKeyCode();
+  // Waits for a key or a mouse button; movement is ignored.
+  void WaitKey();
+  // Returns once no single mouse button is held.
+  void WaitButtonsReleased();
+  // The next key as its PC pair; mouse events are dropped.
+  KeyPair ReadKeyPair();
+  void Beep() { port_.Bell(); }
+
+  bool MousePresent() const { return mouse_present_; }
+  int MouseThreshold() const { return mouse_threshold_; }
+  void SetMouseThreshold(int columns) { mouse_threshold_ = columns; }
+
+  TerminalPort& Port() { return port_; }
+
+ private:
+  TerminalPort& port_;
+  bool mouse_present_;
+  int mouse_threshold_ = 1;
+  // Keys that arrived while a mouse event was being returned.
+  std::deque<InputEvent> pending_;
+  // Last reported pointer cell and buttons.
+  int pointer_column_ = 40;
+  int pointer_row_ = 13;
+  bool left_held_ = false;
+  bool right_held_ = false;
+};
+
+}  // namespace bukiva
