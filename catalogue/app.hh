@@ -4,6 +4,7 @@
 
 #include "catalogue/files/session.hh"
 #include "editing/dialogs.hh"
+#include "menus/menu_state.hh"
 #include "screen/keyboard.hh"
 #include "screen/screen.hh"
 #include "screen/terminal_port.hh"
@@ -39,6 +40,7 @@ struct App {
   TttWindows ttt;
   Dialogs dialogs;
   CatalogueSession session;
+  MenuState menu_state;
 };
 
 }  // namespace bukiva

@@ -1,0 +1,81 @@
+#include "catalogue/card_display.hh"
+
+#include "catalogue/files/catalogue_files.hh"
+#include "editing/card_form.hh"
+#include "screen/cp437.hh"
+
+namespace bukiva {
+
+bool CheckCatalogue(App& app) {
+  CatalogueSession& s = app.session;
+  if (s.catalogue_name.empty()) {
+    app.Message(Cp("Keine Datei in Bearbeitung."));
+    return false;
+  }
+  s.count_file_name = CompanionName(s.catalogue_name, "TAG");
+  s.mark_file_name = CompanionName(s.catalogue_name, "MAR");
+  const char* refusal = nullptr;
+  if (!FileExists(s.count_file_name)) {
+    refusal = "TAG-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher.";
+  } else if (!FileExists(s.mark_file_name)) {
+    refusal = "MAR-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher.";
+  } else if (!FileExists(s.catalogue_name)) {
+    refusal = "Datenbank nicht (mehr) vorhanden !";
+  } else {
+    s.last_index = ReadLastIndex(s.catalogue_name);
+    if (s.last_index < 0) refusal = "In der gewählten Datei befinden sich keine Datensätze !";
+  }
+  if (refusal == nullptr) return true;
+  app.Message(Cp(refusal));
+  CloseCatalogue(app);
+  return false;
+}
+
+void CloseCatalogue(App& app) {
+  app.session.catalogue_name.clear();
+  app.session.current_card = 0;
+  ClearCardForm(app.screen);
+}
+
+void ShowCard(App& app, int32_t k) {
+  CatalogueSession& s = app.session;
+  if (!CheckCatalogue(app)) return;
+  if (k > s.last_index) {
+    s.current_card = s.current_card - 1;
+    app.keyboard.Beep();
+    return;
+  }
+  s.card = ReadCard(s.catalogue_name, k);
+  ClearCardForm(app.screen);
+  WriteCardValues(app.screen, s.card);
+  if (FileExists(s.mark_file_name)) {
+    s.mark = ReadMark(s.catalogue_name, k);
+    WriteMarkCell(app.screen, s.mark);
+  }
+}
+
+void NextCard(App& app) {
+  app.session.current_card += 1;
+  ShowCard(app, app.session.current_card);
+}
+
+void PreviousCard(App& app) {
+  if (app.session.current_card == 0) {
+    app.keyboard.Beep();
+    return;
+  }
+  app.session.current_card -= 1;
+  ShowCard(app, app.session.current_card);
+}
+
+void FirstCard(App& app) {
+  app.session.current_card = 0;
+  ShowCard(app, 0);
+}
+
+void LastCard(App& app) {
+  app.session.current_card = ReadLastIndex(app.session.catalogue_name);
+  ShowCard(app, app.session.current_card);
+}
+
+}  // namespace bukiva

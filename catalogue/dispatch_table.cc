@@ -1,0 +1,75 @@
+#include "catalogue/dispatch_table.hh"
+
+#include "catalogue/card_display.hh"
+#include "screen/cp437.hh"
+
+namespace bukiva {
+
+namespace {
+
+void SetMenu(App& app, int menu) { app.session.menu_to_open = menu; }
+
+void Next(App& app, const std::string&) {
+  NextCard(app);
+  SetMenu(app, 3);
+}
+void Previous(App& app, const std::string&) {
+  PreviousCard(app);
+  SetMenu(app, 3);
+}
+void First(App& app, const std::string&) {
+  FirstCard(app);
+  SetMenu(app, 3);
+}
+void Last(App& app, const std::string&) {
+  if (!app.session.CatalogueOpen()) {
+    app.Message(Cp("Keine Datei in Bearbeitung."));
+    return;
+  }
+  LastCard(app);
+  SetMenu(app, 3);
+}
+
+// "F10" and a menu digit from the bar, "F1" with a topic from elsewhere: the third and fourth
+// characters are the topic numbers, a non-digit counting as 0.
+void Help(App& app, const std::string& code) {
+  const auto digit = [&code](size_t i) {
+    return i < code.size() && code[i] >= '0' && code[i] <= '9' ? code[i] - '0' : 0;
+  };
+  const int major = digit(2);
+  const int minor = digit(3);
+  ShowHelp(app, major, minor);
+  SetMenu(app, major != 0 ? major : minor);
+}
+
+void ToggleShadow(App& app, const std::string&) {
+  int& shadow = app.session.colours.shadow;
+  shadow = shadow == 1 ? 0 : 1;
+  SetMenu(app, 6);
+}
+
+void Quit(App& app, const std::string&) {
+  if (app.AskYesNo(Cp(" Wollen Sie \"BUKIVA\" beenden ? ")) == 1) app.session.quit = true;
+  SetMenu(app, 7);
+}
+
+}  // namespace
+
+const std::vector<DispatchRow>& DispatchTable() {
+  static const std::vector<DispatchRow> table = {
+      {"36", Next},
+      {"37", Previous},
+      {"38", First},
+      {"39", Last},
+      {nullptr, Help},
+      {"63", ToggleShadow},
+      {"ENDE", Quit},
+  };
+  return table;
+}
+
+void HandMessageColoursToPicker(App&) {}
+
+void ShowHelp(App&, int, int) {}
+
+}  // namespace bukiva

@@ -1,0 +1,31 @@
+// The dispatch table: which command each menu code carries out, and the menu to preselect
+// afterwards.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "catalogue/app.hh"
+
+namespace bukiva {
+
+struct DispatchRow {
+  const char* code;  // compared as exact text; nullptr: any code holding "F1" (help)
+  void (*action)(App& app, const std::string& code);
+
+  bool Matches(const std::string& command) const {
+    return code != nullptr ? command == code : command.find("F1") != std::string::npos;
+  }
+};
+
+// Rows in the order they are compared, top to bottom.
+const std::vector<DispatchRow>& DispatchTable();
+
+// Hands the message colours to the menus (at start and after they change).
+void HandMessageColoursToMenus(App& app);
+// Hands the message colours to the file picker.
+void HandMessageColoursToPicker(App& app);
+// Help for a menu (minor 0) or a menu item.
+void ShowHelp(App& app, int major, int minor);
+
+}  // namespace bukiva

@@ -1,0 +1,111 @@
+#include "catalogue/files/posix_file.hh"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "catalogue/files/catalogue_files.hh"
+#include "catalogue/files/run_time_error.hh"
+
+namespace bukiva {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+
+bool HasNul(const std::string& name) { return name.find('\0') != std::string::npos; }
+
+}  // namespace
+
+PosixFile PosixFile::Open(const std::string& name, int flags) {
+  if (name.empty() || HasNul(name)) throw RunTimeError(2, "no such file: " + name);
+  const int fd = ::open(name.c_str(), flags | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) ThrowErrno(errno, "open " + name);
+  return PosixFile(fd, name);
+}
+
+PosixFile PosixFile::OpenExisting(const std::string& name, int flags) {
+  return Open(ResolveFileName(name), flags);
+}
+
+std::optional<PosixFile> PosixFile::TryOpenExisting(const std::string& name, int flags) {
+  if (name.empty() || HasNul(name)) return std::nullopt;
+  const std::string resolved = ResolveFileName(name);
+  const int fd = ::open(resolved.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  return PosixFile(fd, resolved);
+}
+
+PosixFile PosixFile::Create(const std::string& name) {
+  return Open(ResolveFileName(name), O_RDWR | O_CREAT | O_TRUNC);
+}
+
+PosixFile PosixFile::OpenOrCreate(const std::string& name) {
+  return Open(ResolveFileName(name), O_RDWR | O_CREAT);
+}
+
+PosixFile::PosixFile(PosixFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
+
+PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    name_ = std::move(other.name_);
+  }
+  return *this;
+}
+
+PosixFile::~PosixFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+size_t PosixFile::ReadUpTo(void* buffer, size_t size, int64_t offset) const {
+  auto* bytes = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd_, bytes + done, size - done, offset + done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // A read that fails is a read error, whatever the cause.
+      throw RunTimeError(errno == ENOMEM ? 203 : 100, "read " + name_);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+void PosixFile::ReadExactly(void* buffer, size_t size, int64_t offset) const {
+  if (ReadUpTo(buffer, size, offset) != size) throw RunTimeError(100, "short read " + name_);
+}
+
+void PosixFile::WriteAll(const void* buffer, size_t size, int64_t offset) const {
+  const auto* bytes = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd_, bytes + done, size - done, offset + done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw RunTimeError(errno == ENOMEM ? 203 : 101, "write " + name_);
+    }
+    if (n == 0) throw RunTimeError(101, "write " + name_);
+    done += static_cast<size_t>(n);
+  }
+}
+
+void PosixFile::Sync() const {
+  if (::fsync(fd_) != 0) throw RunTimeError(101, "fsync " + name_);
+}
+
+void PosixFile::Close() {
+  const int fd = std::exchange(fd_, -1);
+  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) throw RunTimeError(101, "close " + name_);
+}
+
+int64_t RecordOffset(int32_t k, int record_bytes) {
+  if (k < 0) throw RunTimeError(201, "negative record index");
+  return static_cast<int64_t>(k) * record_bytes;
+}
+
+}  // namespace bukiva

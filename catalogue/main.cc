@@ -1,0 +1,33 @@
+// bukiva: the catalogue program.
+#include <clocale>
+#include <cstdio>
+#include <new>
+
+#include "catalogue/app.hh"
+#include "catalogue/files/run_time_error.hh"
+#include "catalogue/program.hh"
+#include "screen/cp437.hh"
+#include "screen/fatal_error_box.hh"
+#include "screen/tty_terminal.hh"
+
+int main() {
+  using namespace bukiva;
+  std::setlocale(LC_ALL, "");
+  TtyTerminal tty;
+  const int video_mode = tty.Open();
+  App app(tty, video_mode);
+  tty.Attach(app.screen);
+
+  int code = 0;
+  try {
+    RunProgram(app);
+  } catch (const RunTimeError& error) {
+    code = error.code;
+  } catch (const std::bad_alloc&) {
+    code = 203;
+  }
+  if (code != 0) ShowFatalErrorBox(app.screen, app.keyboard, code);
+  tty.Close();
+  if (code == 0) std::puts(Utf8FromCp437(Cp("bis zum nächsten Mal...")).c_str());
+  return code % 256;
+}

@@ -1,0 +1,83 @@
+#include "catalogue/program.hh"
+
+#include "catalogue/card_display.hh"
+#include "catalogue/dispatch_table.hh"
+#include "catalogue/files/profile.hh"
+#include "menus/main_screen.hh"
+#include "menus/menu_bar.hh"
+#include "screen/cp437.hh"
+
+namespace bukiva {
+
+namespace {
+
+void HandMenuColours(App& app) {
+  const ColourSettings& c = app.session.colours;
+  app.menu_state.menu_foreground = c.menu_foreground;
+  app.menu_state.menu_background = c.menu_background;
+  app.menu_state.shadow = c.shadow;
+}
+
+}  // namespace
+
+void HandMessageColoursToMenus(App& app) {
+  app.menu_state.message_foreground = app.session.colours.message_foreground;
+  app.menu_state.message_background = app.session.colours.message_background;
+}
+
+void StartUp(App& app) {
+  CatalogueSession& s = app.session;
+  app.screen.CursorHide();
+  s.catalogue_name.clear();
+  s.current_card = 0;
+  s.colours = ColourSettings::Defaults(app.screen.Monochrome());
+  ReadProfile(s);
+  // A damaged profile may hold a negative card; no slot lies before card 0.
+  if (s.current_card < 0) s.current_card = 0;
+  DrawMainScreen(app.screen, app.ttt);
+  s.menu_to_open = 1;
+  s.quit = false;
+  HandMessageColoursToMenus(app);
+  if (s.CatalogueOpen()) ShowCard(app, s.current_card);
+  HandMessageColoursToPicker(app);
+}
+
+void Dispatch(App& app, const std::string& code) {
+  for (const DispatchRow& row : DispatchTable()) {
+    if (!row.Matches(code)) continue;
+    row.action(app, code);
+    return;
+  }
+}
+
+void RunMainLoop(App& app) {
+  CatalogueSession& s = app.session;
+  while (!s.quit) {
+    s.command.clear();
+    HandMenuColours(app);
+    MenuContext menus{app.screen, app.keyboard, app.windows, app.menu_state,
+                      [&app](int major, int minor) { ShowHelp(app, major, minor); }};
+    s.command = RunMenuBar(menus, s.menu_to_open);
+    Dispatch(app, s.command);
+  }
+}
+
+void EndProgram(App& app) {
+  const ScreenSnapshot screen = app.screen.SaveAll();
+  app.dialogs.SetMessageColours(app.session.colours.message_foreground,
+                                app.session.colours.message_background);
+  app.dialogs.StatusBox(Cp("Erstelle Profildatei..."));
+  WriteProfile(app.session);
+  app.screen.RestoreAll(screen);
+  app.screen.ClearArea(1, 1, 80, 25, 7, 0);
+  app.screen.WriteAt(57, 23, 7, 0, Cp("bis zum nächsten Mal..."));
+  app.screen.MoveCursor(1, 24);
+}
+
+void RunProgram(App& app) {
+  StartUp(app);
+  RunMainLoop(app);
+  EndProgram(app);
+}
+
+}  // namespace bukiva

@@ -1,0 +1,60 @@
+// The menu bar's seven menus and the six pull-downs, as data.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/keyboard.hh"
+
+namespace bukiva {
+
+inline constexpr int kMenuCount = 7;
+inline constexpr int kPullDownCount = 6;
+inline constexpr int kMenuDatei = 1;
+inline constexpr int kMenuSuchfunktionen = 3;
+inline constexpr int kMenuEnde = 7;
+
+inline constexpr int kMenuBarRow = 24;
+inline constexpr int kStatusRow = 25;
+inline constexpr int kStatusColumns = 76;  // the status line clears columns 1-76 only
+
+// Code page 437 text of row 24, 80 characters.
+const std::string& MenuBarText();
+
+struct BarMenu {
+  std::string name;  // code page 437
+  int name_column;
+  char hot_letter;
+  int hot_column;
+  int highlight_column;  // blank, name, blank from here
+  std::string status;    // code page 437
+};
+
+// Menus 1-7.
+const BarMenu& BarMenuAt(int menu);
+
+struct MenuItem {
+  int row;
+  std::string label;        // code page 437, written as blank, label, blank
+  uint8_t hot_letter = 0;   // 0: none; written in white at hot_column
+  int hot_column = 0;
+  char key = 0;             // upper-case letter that chooses the item in either case; 0: none
+  std::vector<KeyCode> extra_keys;  // function keys, Ins, Del
+  std::string status;       // code page 437
+};
+
+struct PullDownMenu {
+  int column, row, width, height;  // window, frame included
+  std::string title;               // code page 437
+  int title_column, title_row;
+  int separator_column, separator_row, separator_length;
+  int item_column;
+  std::vector<MenuItem> items;
+};
+
+// Menus 1-6. The SETUP shadow item shows a tick when shadow == 1.
+PullDownMenu PullDownAt(int menu, int shadow);
+
+}  // namespace bukiva
