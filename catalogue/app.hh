@@ -4,6 +4,7 @@
 
 #include "catalogue/files/session.hh"
 #include "editing/dialogs.hh"
+#include "editing/line_editor.hh"
 #include "menus/menu_state.hh"
 #include "screen/keyboard.hh"
 #include "screen/screen.hh"
@@ -33,6 +34,9 @@ struct App {
     return dialogs.AskYesNo(text);
   }
 
+  // The line editors' view of the program, for one edit.
+  LineEditor Editor() { return LineEditor{screen, keyboard, line_editor_state}; }
+
   TerminalPort& port;
   Screen screen;
   Keyboard keyboard;
@@ -41,6 +45,7 @@ struct App {
   Dialogs dialogs;
   CatalogueSession session;
   MenuState menu_state;
+  LineEditorState line_editor_state;
 };
 
 }  // namespace bukiva

@@ -1,5 +1,6 @@
 #include "catalogue/dispatch_table.hh"
 
+#include "catalogue/card_commands.hh"
 #include "catalogue/card_display.hh"
 #include "screen/cp437.hh"
 
@@ -8,6 +9,26 @@ namespace bukiva {
 namespace {
 
 void SetMenu(App& app, int menu) { app.session.menu_to_open = menu; }
+
+void Edit(App& app, const std::string&) {
+  EditCard(app);
+  SetMenu(app, 2);
+}
+void New(App& app, const std::string&) {
+  if (!app.session.CatalogueOpen()) {
+    app.Message(Cp("Keine Datei in Bearbeitung."));
+    return;
+  }
+  NewCard(app);
+}
+void Delete(App& app, const std::string&) {
+  DeleteCard(app);
+  SetMenu(app, 2);
+}
+void Duplicate(App& app, const std::string&) {
+  DuplicateCard(app);
+  SetMenu(app, 2);
+}
 
 void Next(App& app, const std::string&) {
   NextCard(app);
@@ -57,6 +78,10 @@ void Quit(App& app, const std::string&) {
 
 const std::vector<DispatchRow>& DispatchTable() {
   static const std::vector<DispatchRow> table = {
+      {"21", Edit},
+      {"22", New},
+      {"23", Delete},
+      {"24", Duplicate},
       {"36", Next},
       {"37", Previous},
       {"38", First},

@@ -21,5 +21,18 @@ std::string Cp437FromUtf8(std::string_view utf8);
 inline std::string Cp(std::string_view utf8) { return Cp437FromUtf8(utf8); }
 
 void AppendUtf8(std::string& out, char32_t ch);
+// The next character from pos on, moving pos past it; invalid bytes are skipped. Nothing at the
+// end of the text.
+std::optional<char32_t> NextUtf8(std::string_view text, size_t& pos);
+
+// How a terminal without UTF-8 shows a code: acs is the VT100 line-drawing letter ('q' for a
+// horizontal line, 'x' vertical, 'l' 'k' 'm' 'j' corners, 't' 'u' 'w' 'v' 'n' tees and cross,
+// 'a' 'h' '0' shades and block, arrows and a few symbols) or 0 when there is none; ascii is
+// always a printable stand-in. Double lines fall back to single ones.
+struct Fallback {
+  char ascii;
+  char acs;
+};
+Fallback Cp437Fallback(uint8_t code);
 
 }  // namespace bukiva

@@ -2,13 +2,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "screen/keyboard.hh"
 #include "screen/screen.hh"
 
 namespace bukiva {
 
-// German heading and description of a run-time error number.
+// The window kit's own file, named in its error heading.
+inline constexpr const char* kKitFile = "windows.cc";
+// Heading of a window-kit failure in the named operation (code 1000 and up).
+std::string KitErrorHeading(std::string_view operation);
+
+// German heading and description (code page 437) of a run-time error number.
 std::string FatalHeading(int code);
 std::string FatalDescription(int code);
 

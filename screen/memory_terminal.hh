@@ -25,6 +25,8 @@ class MemoryTerminal : public TerminalPort {
   MemoryTerminal& Text(std::string_view utf8);
   MemoryTerminal& Scan(uint8_t scan);  // an extended key: F1 = 59, Up = 72 ...
   MemoryTerminal& Mouse(int column, int row, bool left, bool right, int wheel = 0);
+  // Any event as it is, a resize for example.
+  MemoryTerminal& Event(const InputEvent& event);
   // Runs when the program waits for input at this point of the script (the screen as it
   // is at that moment).
   MemoryTerminal& Check(std::function<void()> check);

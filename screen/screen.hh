@@ -37,7 +37,8 @@ class Screen {
   int VideoMode() const { return video_mode_; }
   bool Monochrome() const { return video_mode_ == kMonochromeMode; }
 
-  // 1-based cell access. Callers keep positions inside the page.
+  // 1-based cell access. Callers keep positions inside the page; a position outside it gives a
+  // scratch cell that is never shown.
   Cell& At(int column, int row);
   const Cell& At(int column, int row) const;
   const std::vector<Cell>& Cells() const { return cells_; }
@@ -94,10 +95,15 @@ class Screen {
 
  private:
   void Touch() { ++generation_; }
+  // n copies of ch; lengths outside 1..80 give one.
+  void WriteRun(int column, int row, uint8_t attr, uint8_t ch, int n);
+  void ShadeCell(int column, int row);
+  void ScrollOutputWindowUp();
 
   int video_mode_;
   std::vector<Cell> cells_;
   std::vector<Cell> line_store_;
+  Cell scratch_;
   CursorShape cursor_shape_ = CursorShape::Hidden;
   int cursor_column_ = 1;
   int cursor_row_ = 1;

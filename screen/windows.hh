@@ -49,8 +49,11 @@ class SaaWindows {
     ScreenSnapshot under;   // cells under window and shadow, saved by Show
     ScreenSnapshot drawn;   // the window's own cells, for redrawing after a lower one closes
   };
+  // Nothing for a handle that is not open.
+  Window* Find(Handle h);
   Window& Get(Handle h);
   void Draw(Window& w);
+  void DrawFrame(const Window& w);
 
   Screen& screen_;
   std::vector<Window> windows_;
@@ -85,6 +88,7 @@ class TttWindows {
   };
   Screen& screen_;
   std::vector<Saved> stack_;
+  int refused_ = 0;  // opens past the limit, matched by the next closes
 };
 
 }  // namespace bukiva

@@ -1,0 +1,202 @@
+#include "catalogue/files/catalogue_files.hh"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "catalogue/files/posix_file.hh"
+#include "catalogue/files/run_time_error.hh"
+
+namespace bukiva {
+namespace {
+
+bool IsBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Reads the count file's first number: blanks and line ends first, then a sign and digits.
+class CountFileParser {
+ public:
+  explicit CountFileParser(const PosixFile& file) : file_(file) {}
+
+  int32_t ReadNumber() {
+    int c = Next();
+    while (c >= 0 && IsBlankOrLineEnd(static_cast<char>(c))) c = Next();
+    bool negative = false;
+    if (c == '-' || c == '+') {
+      negative = c == '-';
+      c = Next();
+    }
+    int64_t value = 0;
+    int digits = 0;
+    for (; c >= '0' && c <= '9'; c = Next(), ++digits) {
+      value = value * 10 + (c - '0');
+      if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) Invalid();
+    }
+    // The number must end at a blank, a line end or the end of the file.
+    if (digits == 0 || (c >= 0 && !IsBlankOrLineEnd(static_cast<char>(c)))) Invalid();
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int32_t>::max()) Invalid();
+    return static_cast<int32_t>(value);
+  }
+
+ private:
+  [[noreturn]] void Invalid() const {
+    throw RunTimeError(106, "count file " + file_.name() + " holds no number");
+  }
+  int Next() {
+    if (pos_ == size_) {
+      size_ = file_.ReadUpTo(buffer_, sizeof buffer_, offset_);
+      offset_ += static_cast<int64_t>(size_);
+      pos_ = 0;
+      if (size_ == 0) return -1;
+    }
+    return static_cast<unsigned char>(buffer_[pos_++]);
+  }
+
+  const PosixFile& file_;
+  char buffer_[512];
+  size_t pos_ = 0;
+  size_t size_ = 0;
+  int64_t offset_ = 0;
+};
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+void SyncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // best effort: the rename itself has happened
+  ::fsync(fd);
+  ::close(fd);
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+std::string CompanionName(std::string_view catalogue_name, std::string_view extension) {
+  const size_t dot = catalogue_name.find('.');
+  if (dot == std::string_view::npos) return std::string(extension);
+  return std::string(catalogue_name.substr(0, dot + 1)) + std::string(extension);
+}
+
+int32_t ReadLastIndex(const std::string& catalogue_name) {
+  const PosixFile file = PosixFile::OpenExisting(CompanionName(catalogue_name, "TAG"), O_RDONLY);
+  return CountFileParser(file).ReadNumber();
+}
+
+void WriteLastIndex(const std::string& catalogue_name, int32_t last_index) {
+  const std::string target = ResolveFileName(CompanionName(catalogue_name, "TAG"));
+  if (target.find('\0') != std::string::npos) throw RunTimeError(3, "bad count file name");
+
+  // A write-protected count file stays protected, as if it were truncated in place.
+  struct stat old;
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && ::access(target.c_str(), W_OK) != 0) ThrowErrno(errno, "write " + target);
+  const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+
+  std::string temp_name = DirectoryOf(target) + ".bukiva-tag-XXXXXX";
+  int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, "create " + temp_name);
+  try {
+    if (::fchmod(fd, mode) != 0) ThrowErrno(errno, "chmod " + temp_name);
+    const std::string text = std::to_string(last_index) + "\r\n";
+    for (size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw RunTimeError(101, "write " + temp_name);
+      done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) throw RunTimeError(101, "fsync " + temp_name);
+    const int closed = ::close(std::exchange(fd, -1));
+    if (closed != 0 && errno != EINTR) throw RunTimeError(101, "close " + temp_name);
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp_name.c_str());
+    throw;
+  }
+  if (::rename(temp_name.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp_name.c_str());
+    ThrowErrno(err, "rename over " + target);
+  }
+  SyncDirectory(DirectoryOf(target));
+}
+
+CardRecord ReadCard(const std::string& catalogue_name, int32_t k) {
+  const PosixFile file = PosixFile::OpenExisting(catalogue_name);
+  uint8_t slot[kSlotBytes];
+  file.ReadExactly(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
+  return DecodeCard(slot);
+}
+
+void WriteCard(const std::string& catalogue_name, int32_t k, const CardRecord& card) {
+  PosixFile file = PosixFile::OpenExisting(catalogue_name);
+  uint8_t slot[kSlotBytes];
+  EncodeCard(card, slot);
+  file.WriteAll(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
+  file.Close();
+}
+
+int16_t ReadMark(const std::string& catalogue_name, int32_t k) {
+  const PosixFile file = PosixFile::OpenExisting(CompanionName(catalogue_name, "MAR"));
+  uint8_t record[kMarkRecordBytes];
+  file.ReadExactly(record, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
+  return static_cast<int16_t>(record[0] | (record[1] << 8));
+}
+
+namespace {
+
+void WriteMarkRecord(PosixFile& file, int32_t k, int16_t value) {
+  uint8_t record[kMarkRecordBytes] = {};
+  const auto word = static_cast<uint16_t>(value);
+  record[0] = static_cast<uint8_t>(word & 0xFF);
+  record[1] = static_cast<uint8_t>(word >> 8);
+  file.WriteAll(record, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
+  file.Close();
+}
+
+}  // namespace
+
+void WriteMark(const std::string& catalogue_name, int32_t k, int16_t value) {
+  PosixFile file = PosixFile::OpenExisting(CompanionName(catalogue_name, "MAR"));
+  WriteMarkRecord(file, k, value);
+}
+
+int32_t AppendCardRecord(const std::string& catalogue_name, const CardRecord& card) {
+  const int32_t n = ReadLastIndex(catalogue_name);
+  if (n == std::numeric_limits<int32_t>::max()) throw RunTimeError(201, "card index overflow");
+  const int32_t k = n + 1;
+  {
+    PosixFile file =
+        n == -1 ? PosixFile::Create(catalogue_name) : PosixFile::OpenExisting(catalogue_name);
+    uint8_t slot[kSlotBytes];
+    EncodeCard(card, slot);
+    file.WriteAll(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
+    file.Close();
+  }
+  WriteLastIndex(catalogue_name, k);
+  PosixFile marks = PosixFile::OpenOrCreate(CompanionName(catalogue_name, "MAR"));
+  WriteMarkRecord(marks, k, 0);
+  return k;
+}
+
+uint64_t FreeBytesOfCurrentDrive() {
+  struct statvfs fs;
+  if (::statvfs(".", &fs) != 0) ThrowErrno(errno, "statvfs .");
+  return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+}  // namespace bukiva
