@@ -33,5 +33,10 @@ test-asan: deps
 	cmake --build $(BUILD)-asan -j $(JOBS) --target unit_tests screen_tests
 	cd $(BUILD)-asan && ctest -j $(JOBS) -L 'unit|screen' --output-on-failure
 
+# Timings against baselines run in the same process; prints one line per case.
+bench: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target bukiva_bench_search
+	$(BUILD)/bukiva_bench_search
+
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan

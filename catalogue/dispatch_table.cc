@@ -2,6 +2,10 @@
 
 #include "catalogue/card_commands.hh"
 #include "catalogue/card_display.hh"
+#include "catalogue/marking_commands.hh"
+#include "catalogue/setup_commands.hh"
+#include "catalogue/shell_command.hh"
+#include "menus/help_viewer.hh"
 #include "screen/cp437.hh"
 
 namespace bukiva {
@@ -78,15 +82,35 @@ void Quit(App& app, const std::string&) {
 
 const std::vector<DispatchRow>& DispatchTable() {
   static const std::vector<DispatchRow> table = {
+      {"16", DosShellCommand},
       {"21", Edit},
       {"22", New},
       {"23", Delete},
       {"24", Duplicate},
+      {"31", SearchCommand},
+      {"32", SearchCommand},
+      {"33", SearchCommand},
+      {"34", SearchCommand},
+      {"35", SearchCommand},
       {"36", Next},
       {"37", Previous},
       {"38", First},
       {"39", Last},
+      {"41", MarkCurrentCommand},
+      {"42", UnmarkCurrentCommand},
+      {"43", MarkByWordCommand},
+      {"44", MarkByWordCommand},
+      {"45", MarkByWordCommand},
+      {"46", MarkByWordCommand},
+      {"47", UnmarkAllCommand},
+      {"441", MarkCurrentCommand},
+      {"442", UnmarkCurrentCommand},
+      {"48", NextMarkedCommand},
+      {"49", PreviousMarkedCommand},
+      {"410", ExportMarkedCommand},
       {nullptr, Help},
+      {"61", MenuColoursCommand},
+      {"62", MessageColoursCommand},
       {"63", ToggleShadow},
       {"ENDE", Quit},
   };
@@ -95,6 +119,10 @@ const std::vector<DispatchRow>& DispatchTable() {
 
 void HandMessageColoursToPicker(App&) {}
 
-void ShowHelp(App&, int, int) {}
+void ShowHelp(App& app, int major, int minor) {
+  ShowHelpTopic({app.screen, app.keyboard, app.ttt, app.dialogs,
+                 app.menu_state.message_foreground, app.menu_state.message_background},
+                major, minor);
+}
 
 }  // namespace bukiva

@@ -19,12 +19,12 @@ struct FieldStep {
 // Editing order: down the left column to Preis, down the right column, then the remark lines.
 // The card fields are numbered in this same order; their places come from the form.
 constexpr std::array<FieldStep, kFieldCount> kEditingOrder = {{
-    {kAuthor, false, 51, 1},       {kTitle, false, 51, 1},       {kSubtitle, false, 51, 2},
-    {kSeries, false, 51, 3},       {kSubject, false, 51, 4},     {kPublisher, false, 51, 5},
-    {kVolume, false, 5, 6},        {kIsbn, false, 21, 7},        {kYear, true, 6, 8},
-    {kEdition, true, 4, 9},        {kPages, true, 4, 10},        {kPrice, false, 6, 11},
-    {kLocation, false, 18, 12},    {kBorrowedFrom, false, 18, 13}, {kReturnDate, false, 18, 14},
-    {kLentTo, false, 18, 15},      {kLentOn, false, 18, 16},     {kRemark1, false, 51, 17},
+    {kAuthor, false, 51, 1},    {kTitle, false, 51, 1},         {kSubtitle, false, 51, 2},
+    {kSeries, false, 51, 3},    {kSubject, false, 51, 4},       {kPublisher, false, 51, 5},
+    {kVolume, false, 5, 6},     {kIsbn, false, 21, 7},          {kYear, true, 6, 8},
+    {kEdition, true, 4, 9},     {kPages, true, 4, 10},          {kPrice, false, 6, 11},
+    {kLocation, false, 18, 12}, {kBorrowedFrom, false, 18, 13}, {kReturnDate, false, 18, 14},
+    {kLentTo, false, 18, 15},   {kLentOn, false, 18, 16},       {kRemark1, false, 51, 17},
     {kRemark2, false, 51, 18},
 }};
 

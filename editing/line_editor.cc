@@ -76,18 +76,33 @@ class FieldEdit {
     const int length = Length();
     if (key.ch == 0) {
       switch (key.scan) {
-        case scan::kHome: p_ = 1; break;
-        case scan::kLeft: if (p_ > 1) --p_; break;
-        case scan::kRight: if (p_ < maximum_ && p_ <= length) ++p_; break;
+        case scan::kHome:
+          p_ = 1;
+          break;
+        case scan::kLeft:
+          if (p_ > 1) --p_;
+          break;
+        case scan::kRight:
+          if (p_ < maximum_ && p_ <= length) ++p_;
+          break;
         // On a text of M - 1 or M characters End stops on the last character.
-        case scan::kEnd: p_ = length <= maximum_ - 2 ? length + 1 : length; break;
-        case scan::kCtrlLeft: WordLeft(); break;
-        case scan::kCtrlRight: WordRight(); break;
-        case scan::kDel: if (p_ <= length) Remove(p_); break;
+        case scan::kEnd:
+          p_ = length <= maximum_ - 2 ? length + 1 : length;
+          break;
+        case scan::kCtrlLeft:
+          WordLeft();
+          break;
+        case scan::kCtrlRight:
+          WordRight();
+          break;
+        case scan::kDel:
+          if (p_ <= length) Remove(p_);
+          break;
         case scan::kIns:
           if (flavour_ == Flavour::Text) ToggleInsert();
           break;
-        default: break;
+        default:
+          break;
       }
       return;
     }
@@ -101,7 +116,7 @@ class FieldEdit {
       text_.clear();
       p_ = 1;
     } else if (flavour_ == Flavour::Text ? AcceptedByEditText(key.ch)
-                                          : AcceptedByEditDigits(key.ch)) {
+                                         : AcceptedByEditDigits(key.ch)) {
       Type(static_cast<char>(key.ch));
     }
   }
@@ -183,8 +198,16 @@ bool AcceptedByEditText(uint8_t ch) {
   if ((ch >= 65 && ch <= 90) || (ch >= 95 && ch <= 122)) return true;
   // ü ä Ä ö Ö Ü ß
   switch (ch) {
-    case 129: case 132: case 142: case 148: case 153: case 154: case 225: return true;
-    default: return false;
+    case 129:
+    case 132:
+    case 142:
+    case 148:
+    case 153:
+    case 154:
+    case 225:
+      return true;
+    default:
+      return false;
   }
 }
 

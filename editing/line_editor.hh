@@ -34,8 +34,7 @@ struct EditResult {
 // The field is maximum cells wide from (column, row); maximum is at least 2 and initial fits in
 // it. On return the field still shows the editing colours and the cursor is visible: the caller
 // redraws the field and hides the cursor.
-EditResult EditText(LineEditor& editor, int column, int row, int maximum,
-                    std::string_view initial);
+EditResult EditText(LineEditor& editor, int column, int row, int maximum, std::string_view initial);
 EditResult EditDigits(LineEditor& editor, int column, int row, int maximum,
                       std::string_view initial);
 

@@ -88,8 +88,8 @@ void ShowFatalErrorBox(Screen& screen, Keyboard& keyboard, int code, const std::
   screen.CursorHide();
   const ScreenSnapshot saved = screen.SaveAll();
 
-  const int inner = std::max({29, static_cast<int>(title.size()),
-                              static_cast<int>(description.size()) + 10});
+  const int inner =
+      std::max({29, static_cast<int>(title.size()), static_cast<int>(description.size()) + 10});
   const int width = std::min(inner + 6, 78);
   const int left = (kScreenColumns - width) / 2 + 1;
   const int right = left + width - 1;

@@ -47,6 +47,8 @@ class KeyDecoder {
   std::deque<InputEvent> events_;
   std::vector<std::pair<std::string, KeyPair>> added_;
   bool utf8_ = true;
+  // Inside a sequence too long to keep: its bytes are dropped until its final byte.
+  bool discarding_ = false;
   bool left_ = false;
   bool right_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 #include "screen/terminal_port.hh"
 
@@ -48,16 +49,31 @@ class Keyboard {
   TerminalPort& Port() { return port_; }
 
  private:
+  struct Centre {
+    int column, row;
+  };
+  void Track(const InputEvent& report);
+  std::optional<KeyCode> MouseCode(const InputEvent& report, std::optional<Centre>& centre);
+  KeyCode ButtonCode() const;
+  std::optional<InputEvent> TakePendingMouse();
+  bool KeyWaiting() const;
+  InputEvent NextKeyEvent();
+  uint8_t NextKeyByte();
+  KeyCode KeyFromBytes();
+
   TerminalPort& port_;
   bool mouse_present_;
   int mouse_threshold_ = 1;
-  // Keys that arrived while a mouse event was being returned.
+  // Events that arrived while a mouse event was being returned, oldest first.
   std::deque<InputEvent> pending_;
   // Last reported pointer cell and buttons.
   int pointer_column_ = 40;
   int pointer_row_ = 13;
+  bool pointer_known_ = false;
   bool left_held_ = false;
   bool right_held_ = false;
+  // The scan code byte of an extended key whose 0 was read on its own (see ReadKeyCode).
+  std::optional<uint8_t> leftover_byte_;
 };
 
 }  // namespace bukiva

@@ -8,8 +8,8 @@ namespace {
 
 constexpr int kMaxShown = 15;
 
-uint8_t Pick(bool top_double, bool side_double, uint8_t single, uint8_t top_only,
-             uint8_t side_only, uint8_t both) {
+uint8_t Pick(bool top_double, bool side_double, uint8_t single, uint8_t top_only, uint8_t side_only,
+             uint8_t both) {
   if (top_double && side_double) return both;
   if (top_double) return top_only;
   if (side_double) return side_only;
@@ -89,8 +89,7 @@ void SaaWindows::DrawFrame(const Window& w) {
   screen_.WriteAttr(w.column, w.row, attr, OneChar(Pick(top, left, 218, 213, 214, 201)));
   screen_.WriteAttr(last_column, w.row, attr, OneChar(Pick(top, right, 191, 184, 183, 187)));
   screen_.WriteAttr(w.column, last_row, attr, OneChar(Pick(bottom, left, 192, 212, 211, 200)));
-  screen_.WriteAttr(last_column, last_row, attr,
-                    OneChar(Pick(bottom, right, 217, 190, 189, 188)));
+  screen_.WriteAttr(last_column, last_row, attr, OneChar(Pick(bottom, right, 217, 190, 189, 188)));
   const int inner_width = w.width - 2;
   if (inner_width > 0) {
     screen_.WriteAttr(w.column + 1, w.row, attr,
@@ -117,12 +116,18 @@ void SaaWindows::Draw(Window& w) {
     const int row = w.title_position >= 3 ? w.row + w.height - 1 : w.row;
     int column;
     switch (w.title_position % 3) {
-      case 1: column = w.column + (w.width - length) / 2; break;
-      case 2: column = w.column + w.width - 2 - length; break;
-      default: column = w.column + 2; break;
+      case 1:
+        column = w.column + (w.width - length) / 2;
+        break;
+      case 2:
+        column = w.column + w.width - 2 - length;
+        break;
+      default:
+        column = w.column + 2;
+        break;
     }
-    column = std::clamp(column, w.column + 1,
-                        std::max(w.column + w.width - 1 - length, w.column + 1));
+    column =
+        std::clamp(column, w.column + 1, std::max(w.column + w.width - 1 - length, w.column + 1));
     screen_.WriteAttr(column, row, w.title_attr, title);
   }
   if (w.shadow) screen_.DrawShadow(w.column, w.row, w.width, w.height);

@@ -77,11 +77,16 @@ void Screen::ClearArea(int left, int top, int right, int bottom, int foreground,
 
 FrameChars FrameStyle(int style) {
   switch (style) {
-    case 0: return {' ', ' ', ' ', ' ', ' ', ' '};
-    case 1: return {218, 191, 192, 217, 196, 179};
-    case 2: return {201, 187, 200, 188, 205, 186};
-    case 3: return {214, 183, 211, 189, 196, 186};
-    case 4: return {213, 184, 212, 190, 205, 179};
+    case 0:
+      return {' ', ' ', ' ', ' ', ' ', ' '};
+    case 1:
+      return {218, 191, 192, 217, 196, 179};
+    case 2:
+      return {201, 187, 200, 188, 205, 186};
+    case 3:
+      return {214, 183, 211, 189, 196, 186};
+    case 4:
+      return {213, 184, 212, 190, 205, 179};
     default: {
       const auto v = static_cast<uint8_t>(style);
       return {v, v, v, v, v, v};
@@ -112,8 +117,10 @@ void Screen::DrawBox(int left, int top, int right, int bottom, int foreground, i
 void Screen::ShadeCell(int column, int row) {
   if (!InPage(column, row)) return;
   Cell& cell = cells_[Offset(column, row)];
-  if (Monochrome()) cell = Cell{176, 7};
-  else cell.attr = 8;
+  if (Monochrome())
+    cell = Cell{176, 7};
+  else
+    cell.attr = 8;
 }
 
 void Screen::DrawShadow(int column, int row, int width, int height) {
@@ -140,8 +147,7 @@ void Screen::SaveRect(int column, int row, int width, int height, ScreenSnapshot
   }
 }
 
-void Screen::RestoreRect(int column, int row, int width, int height,
-                         const ScreenSnapshot& buffer) {
+void Screen::RestoreRect(int column, int row, int width, int height, const ScreenSnapshot& buffer) {
   size_t i = 0;
   for (int r = 0; r < height; ++r) {
     for (int c = 0; c < width && i < buffer.size(); ++c, ++i) {
@@ -177,8 +183,10 @@ std::string CentreInField(std::string_view text, int width, char fill) {
   if (width <= 0) return {};
   std::string result(width, fill);
   const int length = static_cast<int>(text.size());
-  if (length <= width) result.replace((width - length) / 2, length, text);
-  else result = text.substr((length - width) / 2, width);
+  if (length <= width)
+    result.replace((width - length) / 2, length, text);
+  else
+    result = text.substr((length - width) / 2, width);
   return result;
 }
 

@@ -17,7 +17,8 @@ void Screen::SetOutputWindow(int left, int top, int right, int bottom) {
 
 void Screen::GotoXY(int x, int y) {
   // Positions outside the window are ignored.
-  if (x < 1 || y < 1 || x > window_.right - window_.left + 1 || y > window_.bottom - window_.top + 1)
+  if (x < 1 || y < 1 || x > window_.right - window_.left + 1 ||
+      y > window_.bottom - window_.top + 1)
     return;
   MoveCursor(window_.left + x - 1, window_.top + y - 1);
 }
@@ -36,15 +37,24 @@ void Screen::ConsoleWrite(std::string_view text) {
   int column = std::clamp(cursor_column_, window_.left, window_.right);
   int row = std::clamp(cursor_row_, window_.top, window_.bottom);
   const auto line_feed = [&] {
-    if (row < window_.bottom) ++row;
-    else ScrollOutputWindowUp();
+    if (row < window_.bottom)
+      ++row;
+    else
+      ScrollOutputWindowUp();
   };
   for (char c : text) {
     switch (c) {
-      case '\r': column = window_.left; break;
-      case '\n': line_feed(); break;
-      case '\b': if (column > window_.left) --column; break;
-      case '\a': break;
+      case '\r':
+        column = window_.left;
+        break;
+      case '\n':
+        line_feed();
+        break;
+      case '\b':
+        if (column > window_.left) --column;
+        break;
+      case '\a':
+        break;
       default:
         At(column, row) = Cell{static_cast<uint8_t>(c), text_attr_};
         if (++column > window_.right) {

@@ -79,8 +79,10 @@ void TttWindows::Open(int left, int top, int right, int bottom, int foreground, 
   }
   if (!text.empty()) screen_.WriteAttr(column, top, attr, text);
 
-  if (frame_style != 0) screen_.SetOutputWindow(left + 1, top + 1, right - 1, bottom - 1);
-  else screen_.SetOutputWindow(left, top, right, bottom);
+  if (frame_style != 0)
+    screen_.SetOutputWindow(left + 1, top + 1, right - 1, bottom - 1);
+  else
+    screen_.SetOutputWindow(left, top, right, bottom);
 }
 
 void TttWindows::Close() {
@@ -113,8 +115,8 @@ void TttWindows::Shadow(int left, int top, int right, int bottom) {
   for (int column = left + 2; column <= right; ++column) darken(column, bottom + 1);
 }
 
-void TttWindows::FillArea(int left, int top, int right, int bottom, int foreground,
-                          int background, uint8_t ch) {
+void TttWindows::FillArea(int left, int top, int right, int bottom, int foreground, int background,
+                          uint8_t ch) {
   const Cell fill{ch, MakeAttr(foreground, background)};
   for (int row = std::max(top, 1); row <= std::min(bottom, kScreenRows); ++row)
     for (int column = std::max(left, 1); column <= std::min(right, kScreenColumns); ++column)

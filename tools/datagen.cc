@@ -24,9 +24,9 @@ namespace bukiva {
 namespace {
 
 constexpr const char* kColumns[] = {
-    "author", "title",  "subtitle", "series",   "subject",       "publisher",   "volume",
-    "isbn",   "year",   "edition",  "pages",    "price",         "location",    "borrowed_from",
-    "return_date", "lent_to", "lent_on", "remark1", "remark2", "marked"};
+    "author",      "title",   "subtitle", "series",  "subject", "publisher", "volume",
+    "isbn",        "year",    "edition",  "pages",   "price",   "location",  "borrowed_from",
+    "return_date", "lent_to", "lent_on",  "remark1", "remark2", "marked"};
 constexpr int kColumnCount = kFieldCount + 1;
 
 struct SampleBook {
@@ -72,8 +72,8 @@ std::vector<SampleBook> ReadBooks(const std::string& path) {
   const std::vector<std::string> header = SplitTabs(lines[0]);
   if (header.size() != kColumnCount) Fail(path + ":1", "expected 20 columns in the header");
   for (int c = 0; c < kColumnCount; ++c) {
-    if (header[c] != kColumns[c]) Fail(path + ":1", "column " + std::to_string(c + 1) +
-                                                        " must be \"" + kColumns[c] + "\"");
+    if (header[c] != kColumns[c])
+      Fail(path + ":1", "column " + std::to_string(c + 1) + " must be \"" + kColumns[c] + "\"");
   }
   std::vector<SampleBook> books;
   for (size_t i = 1; i < lines.size(); ++i) {
@@ -87,8 +87,8 @@ std::vector<SampleBook> ReadBooks(const std::string& path) {
     for (int f = 0; f < kFieldCount; ++f) {
       std::string text = ToCp437(cells[f], where);
       if (static_cast<int>(text.size()) > kFieldMaximum[f]) {
-        Fail(where, std::string(kColumns[f]) + " longer than " +
-                        std::to_string(kFieldMaximum[f]) + " characters: " + cells[f]);
+        Fail(where, std::string(kColumns[f]) + " longer than " + std::to_string(kFieldMaximum[f]) +
+                        " characters: " + cells[f]);
       }
       book.card.fields[f] = std::move(text);
     }

@@ -58,9 +58,8 @@ void CardFileScanner::WriteCard(int32_t k, const CardRecord& card) {
 }
 
 MarkFileScanner::MarkFileScanner(const std::string& catalogue_name, bool create_when_missing)
-    : file_(create_when_missing
-                ? PosixFile::OpenOrCreate(CompanionName(catalogue_name, "MAR"))
-                : PosixFile::OpenExisting(CompanionName(catalogue_name, "MAR"))) {}
+    : file_(create_when_missing ? PosixFile::OpenOrCreate(CompanionName(catalogue_name, "MAR"))
+                                : PosixFile::OpenExisting(CompanionName(catalogue_name, "MAR"))) {}
 
 int16_t MarkFileScanner::Mark(int32_t k) {
   if (!Holds(first_, count_, k)) {

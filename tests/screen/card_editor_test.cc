@@ -19,12 +19,12 @@ struct Place {
 
 // Value areas in editing order: the left column down to Preis, the right column, the remark.
 constexpr std::array<Place, 19> kOrder = {{
-    {17, 4}, {17, 5}, {17, 6}, {17, 7}, {17, 8}, {17, 9}, {17, 10}, {17, 12}, {17, 13},
-    {17, 14}, {17, 15}, {17, 16}, {60, 12}, {60, 13}, {60, 14}, {60, 15}, {60, 16}, {17, 18},
-    {17, 19},
+    {17, 4},  {17, 5},  {17, 6},  {17, 7},  {17, 8},  {17, 9},  {17, 10},
+    {17, 12}, {17, 13}, {17, 14}, {17, 15}, {17, 16}, {60, 12}, {60, 13},
+    {60, 14}, {60, 15}, {60, 16}, {17, 18}, {17, 19},
 }};
 // Cells blanked when field i is written back.
-constexpr std::array<int, 19> kBlanked = {51, 51, 51, 51, 51, 51, 5, 21, 6, 4,
+constexpr std::array<int, 19> kBlanked = {51, 51, 51, 51, 51, 51, 5,  21, 6, 4,
                                           4,  6,  18, 18, 18, 18, 18, 51, 51};
 
 const uint8_t kFormAttr = MakeAttr(0, 7);
@@ -94,28 +94,26 @@ TEST_P(CardEditorMoves, KeyLeadsToField) {
     f.Keys("{Esc}");
   }
   CardRecord card;
-  EXPECT_EQ(EditCardFields(f.editor, card),
-            c.next == 0 ? kEditPassedLastField : kEditLeftWithEsc);
+  EXPECT_EQ(EditCardFields(f.editor, card), c.next == 0 ? kEditPassedLastField : kEditLeftWithEsc);
   EXPECT_TRUE(f.terminal.ScriptDone());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, CardEditorMoves,
-    ::testing::Values(MoveCase{"PgDnStaysOnFirst", 1, "{PgDn}", 1},
-                      MoveCase{"F1StaysOnFirst", 1, "{F1}", 1},
-                      MoveCase{"DownFromFirst", 1, "{Down}", 2},
-                      MoveCase{"PgDnMovesOnFromBand", 7, "{PgDn}", 8},
-                      MoveCase{"PgUpMovesOnToo", 3, "{PgUp}", 4},
-                      MoveCase{"ShiftF1MovesOn", 10, "{ShiftF1}", 11},
-                      MoveCase{"EnterFromPreisToStandort", 12, "{Enter}", 13},
-                      MoveCase{"DownFromPreisToStandort", 12, "{Down}", 13},
-                      MoveCase{"UpFromStandortToPreis", 13, "{Up}", 12},
-                      MoveCase{"AltF10MovesToLastLine", 18, "{AltF10}", 19},
-                      MoveCase{"F1StaysOnLast", 19, "{F1}", 19},
-                      MoveCase{"PgDnStaysOnLast", 19, "{PgDn}", 19},
-                      MoveCase{"DownEndsOnLast", 19, "{Down}", 0},
-                      MoveCase{"EnterEndsOnLast", 19, "{Enter}", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, CardEditorMoves,
+                         ::testing::Values(MoveCase{"PgDnStaysOnFirst", 1, "{PgDn}", 1},
+                                           MoveCase{"F1StaysOnFirst", 1, "{F1}", 1},
+                                           MoveCase{"DownFromFirst", 1, "{Down}", 2},
+                                           MoveCase{"PgDnMovesOnFromBand", 7, "{PgDn}", 8},
+                                           MoveCase{"PgUpMovesOnToo", 3, "{PgUp}", 4},
+                                           MoveCase{"ShiftF1MovesOn", 10, "{ShiftF1}", 11},
+                                           MoveCase{"EnterFromPreisToStandort", 12, "{Enter}", 13},
+                                           MoveCase{"DownFromPreisToStandort", 12, "{Down}", 13},
+                                           MoveCase{"UpFromStandortToPreis", 13, "{Up}", 12},
+                                           MoveCase{"AltF10MovesToLastLine", 18, "{AltF10}", 19},
+                                           MoveCase{"F1StaysOnLast", 19, "{F1}", 19},
+                                           MoveCase{"PgDnStaysOnLast", 19, "{PgDn}", 19},
+                                           MoveCase{"DownEndsOnLast", 19, "{Down}", 0},
+                                           MoveCase{"EnterEndsOnLast", 19, "{Enter}", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CardEditor, EscKeepsWhatWasEnteredAndLeavesTheRestAlone) {
   EditorFixture f;

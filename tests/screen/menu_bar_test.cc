@@ -155,11 +155,11 @@ TEST(MenuBar, EscInPullDownReturnsToTheSameMenuAndPutsTheScreenBack) {
       .Check([&] { EXPECT_EQ(f.Text(39, 11, 9), "MARKIEREN"); })
       .Key(27)
       .Check([&] {
-        EXPECT_EQ(f.screen.SaveAll(), bar_screen);
+        EXPECT_EQ(f.DifferenceFrom(bar_screen), "");
         EXPECT_TRUE(f.RunHasAttr(41, 24, 11, kSelectedAttr));
       })
       .Scan(59);
-  EXPECT_EQ(RunMenuBar(f.ctx, 1), "F104");
+  EXPECT_EQ(RunMenuBar(f.ctx, 4), "F104");
 }
 
 TEST(MenuBar, HelpInsidePullDownKeepsItOpen) {

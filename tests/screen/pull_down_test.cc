@@ -74,7 +74,7 @@ TEST(PullDown, DateiFrameItemsHotLettersAndShadow) {
   result = RunPullDown(f.ctx, 1);
   EXPECT_EQ(result, 4);
   EXPECT_TRUE(f.terminal.ScriptDone());
-  EXPECT_EQ(f.screen.SaveAll(), before);
+  EXPECT_EQ(f.DifferenceFrom(before), "");
 }
 
 TEST(PullDown, MarkierenWithoutShadowItemTenAndHelp) {
@@ -110,7 +110,7 @@ TEST(PullDown, MarkierenWithoutShadowItemTenAndHelp) {
       })
       .Key(13);
   EXPECT_EQ(RunPullDown(f.ctx, 4), 10);
-  EXPECT_EQ(f.screen.SaveAll(), before);
+  EXPECT_EQ(f.DifferenceFrom(before), "");
 }
 
 TEST(PullDown, SetupShadowItemFollowsTheSwitch) {
@@ -151,7 +151,7 @@ TEST_P(PullDownKeys, ChoosesTheItem) {
   }
   EXPECT_EQ(RunPullDown(f.ctx, c.menu), c.expected);
   EXPECT_TRUE(f.terminal.ScriptDone());
-  EXPECT_EQ(f.screen.SaveAll(), before);
+  EXPECT_EQ(f.DifferenceFrom(before), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,7 +189,7 @@ TEST(PullDown, EveryMenuLeavesTheScreenAsItWas) {
     const ScreenSnapshot before = f.screen.SaveAll();
     f.terminal.Scan(80).Key(27);
     EXPECT_EQ(RunPullDown(f.ctx, menu), 0) << "menu " << menu;
-    EXPECT_EQ(f.screen.SaveAll(), before) << "menu " << menu;
+    EXPECT_EQ(f.DifferenceFrom(before), "") << "menu " << menu;
   }
 }
 

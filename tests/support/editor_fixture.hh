@@ -23,14 +23,12 @@ struct EditorFixture {
   // Plain text arrives as UTF-8 (so "ä" types code 132); {Name} or {Name*n} presses a key.
   EditorFixture& Keys(std::string_view script) {
     static const std::map<std::string, std::pair<uint8_t, uint8_t>, std::less<>> kNamed = {
-        {"Enter", {13, 0}},      {"Esc", {27, 0}},          {"BS", {8, 0}},
-        {"Tab", {9, 0}},         {"CtrlY", {25, 0}},        {"LBrace", {'{', 0}},
-        {"RBrace", {'}', 0}},    {"Home", {0, 71}},         {"Up", {0, 72}},
-        {"PgUp", {0, 73}},       {"Left", {0, 75}},         {"Right", {0, 77}},
-        {"End", {0, 79}},        {"Down", {0, 80}},         {"PgDn", {0, 81}},
-        {"Ins", {0, 82}},        {"Del", {0, 83}},          {"CtrlLeft", {0, 115}},
-        {"CtrlRight", {0, 116}}, {"F1", {0, 59}},           {"F10", {0, 68}},
-        {"ShiftF1", {0, 84}},    {"AltF10", {0, 113}},      {"AltE", {0, 18}},
+        {"Enter", {13, 0}},    {"Esc", {27, 0}},       {"BS", {8, 0}},          {"Tab", {9, 0}},
+        {"CtrlY", {25, 0}},    {"LBrace", {'{', 0}},   {"RBrace", {'}', 0}},    {"Home", {0, 71}},
+        {"Up", {0, 72}},       {"PgUp", {0, 73}},      {"Left", {0, 75}},       {"Right", {0, 77}},
+        {"End", {0, 79}},      {"Down", {0, 80}},      {"PgDn", {0, 81}},       {"Ins", {0, 82}},
+        {"Del", {0, 83}},      {"CtrlLeft", {0, 115}}, {"CtrlRight", {0, 116}}, {"F1", {0, 59}},
+        {"F10", {0, 68}},      {"ShiftF1", {0, 84}},   {"AltF10", {0, 113}},    {"AltE", {0, 18}},
         {"CtrlEnd", {0, 117}},
     };
     size_t at = 0;

@@ -50,6 +50,20 @@ struct MenuFixture {
     return true;
   }
 
+  // "" when the page equals the snapshot, else where and how the first cell differs.
+  std::string DifferenceFrom(const ScreenSnapshot& snapshot) const {
+    const ScreenSnapshot now = screen.SaveAll();
+    for (size_t i = 0; i < now.size() && i < snapshot.size(); ++i) {
+      if (!(now[i] == snapshot[i])) {
+        return "column " + std::to_string(i % kScreenColumns + 1) + " row " +
+               std::to_string(i / kScreenColumns + 1) + ": now " + std::to_string(now[i].ch) +
+               "/" + std::to_string(now[i].attr) + ", was " + std::to_string(snapshot[i].ch) +
+               "/" + std::to_string(snapshot[i].attr);
+      }
+    }
+    return now.size() == snapshot.size() ? "" : "size differs";
+  }
+
   MemoryTerminal terminal;
   Screen screen;
   Keyboard keyboard;

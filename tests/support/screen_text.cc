@@ -37,6 +37,12 @@ std::string DumpScreen(const Screen& screen) {
   return text;
 }
 
+std::string Repeat(std::string_view utf8, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += utf8;
+  return text;
+}
+
 bool ScreenContains(const Screen& screen, std::string_view utf8) {
   for (int row = 1; row <= kScreenRows; ++row)
     if (RowText(screen, row).find(utf8) != std::string::npos) return true;

@@ -16,6 +16,8 @@ uint8_t AttrAt(const Screen& screen, int column, int row);
 std::string AttrRow(const Screen& screen, int row, int from = 1, int to = kScreenColumns);
 // The whole page, one numbered row a line, for failure messages.
 std::string DumpScreen(const Screen& screen);
+// count copies of a UTF-8 text, for expected rows of frame lines and shades.
+std::string Repeat(std::string_view utf8, int count);
 // True when some row holds the UTF-8 text.
 bool ScreenContains(const Screen& screen, std::string_view utf8);
 

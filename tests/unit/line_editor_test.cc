@@ -101,8 +101,10 @@ TEST(LineEditor, AcceptsExactlyTheTextCharacters) {
   for (int ch = 32; ch < 127; ++ch) all += static_cast<char>(ch);
   f.terminal.Text(all).Text("äöüÄÖÜßéàñ£").Key(13);
   EditResult r = EditText(f.editor, 1, 1, 255, "");
-  EXPECT_EQ(r.text, " !\"%&()*+,-./0123456789:;<=>?ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                    "_`abcdefghijklmnopqrstuvwxyz" + Cp("äöüÄÖÜß"));
+  EXPECT_EQ(r.text,
+            " !\"%&()*+,-./0123456789:;<=>?ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+            "_`abcdefghijklmnopqrstuvwxyz" +
+                Cp("äöüÄÖÜß"));
 }
 
 TEST(LineEditor, ExitKeysReturnTheirScanCodes) {
@@ -129,8 +131,9 @@ TEST(LineEditor, EscKeepsTheEditedText) {
 }
 
 TEST(LineEditor, EditDigitsEndsOnTheSameKeys) {
-  for (auto [keys, code] : {std::pair{"{ShiftF1}", 84}, std::pair{"{AltF10}", 113},
-                            std::pair{"{F1}", 59}, std::pair{"{Up}", 72}, std::pair{"{Down}", 80}}) {
+  for (auto [keys, code] :
+       {std::pair{"{ShiftF1}", 84}, std::pair{"{AltF10}", 113}, std::pair{"{F1}", 59},
+        std::pair{"{Up}", 72}, std::pair{"{Down}", 80}}) {
     EditorFixture f;
     f.Keys(keys);
     EXPECT_EQ(EditDigits(f.editor, kColumn, kRow, 4, "").exit_code, code) << keys;

@@ -1,0 +1,46 @@
+#include "catalogue/setup_commands.hh"
+
+#include "catalogue/card_display.hh"
+#include "catalogue/dispatch_table.hh"
+#include "menus/colour_chooser.hh"
+
+namespace bukiva {
+namespace {
+
+constexpr int kSetupMenu = 6;
+
+// Lets the user change the pair in the palette window; true when the new pair was taken.
+bool ChoosePair(App& app, int& foreground, int& background) {
+  const ScreenSnapshot saved = app.screen.SaveAll();
+  const ColourChooser chooser{app.screen, app.keyboard, app.ttt,
+                              app.session.colours.message_foreground,
+                              app.session.colours.message_background};
+  int new_foreground = foreground;
+  int new_background = background;
+  ChooseColours(chooser, new_foreground, new_background);
+  const bool taken = new_foreground < kColoursCancelled;
+  if (taken) {
+    foreground = new_foreground;
+    background = new_background;
+  }
+  app.screen.RestoreAll(saved);
+  if (app.session.CatalogueOpen()) ShowCard(app, app.session.current_card);
+  return taken;
+}
+
+}  // namespace
+
+void MenuColoursCommand(App& app, const std::string&) {
+  ColourSettings& c = app.session.colours;
+  ChoosePair(app, c.menu_foreground, c.menu_background);
+  app.session.menu_to_open = kSetupMenu;
+}
+
+void MessageColoursCommand(App& app, const std::string&) {
+  ColourSettings& c = app.session.colours;
+  if (ChoosePair(app, c.message_foreground, c.message_background)) HandMessageColoursToPicker(app);
+  HandMessageColoursToMenus(app);
+  app.session.menu_to_open = kSetupMenu;
+}
+
+}  // namespace bukiva

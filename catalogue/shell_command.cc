@@ -1,0 +1,12 @@
+#include "catalogue/shell_command.hh"
+
+#include "menus/dos_shell.hh"
+
+namespace bukiva {
+
+void DosShellCommand(App& app, const std::string&) {
+  RunDosShell(app.screen, app.ttt, app.port);
+  app.session.menu_to_open = 1;
+}
+
+}  // namespace bukiva

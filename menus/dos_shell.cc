@@ -1,0 +1,87 @@
+#include "menus/dos_shell.hh"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "screen/cp437.hh"
+
+namespace bukiva {
+
+std::string CommandInterpreter(const char* comspec, const char* shell) {
+  if (comspec != nullptr && *comspec != '\0') return comspec;
+  if (shell != nullptr && *shell != '\0') return shell;
+  return "/bin/sh";
+}
+
+std::string CommandInterpreter() {
+  return CommandInterpreter(std::getenv("COMSPEC"), std::getenv("SHELL"));
+}
+
+int RunInterpreter(const std::string& path) {
+  // Ctrl+C and Ctrl+\ in the shell are meant for the shell, not for us; Ctrl+Z handling and
+  // the terminal's process group are the shell's while it runs.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction old_int {}, old_quit {}, old_ttou {};
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  sigaction(SIGTTOU, &ignore, &old_ttou);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGINT, &standard, nullptr);
+    sigaction(SIGQUIT, &standard, nullptr);
+    sigaction(SIGTTOU, &standard, nullptr);
+    char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    execvp(path.c_str(), argv);
+    _exit(127);
+  }
+  int result = -1;
+  if (child > 0) {
+    int status = 0;
+    pid_t done;
+    do {
+      done = waitpid(child, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    if (done == child) result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    // A job-control shell may leave its own process group in the foreground.
+    if (isatty(STDIN_FILENO)) tcsetpgrp(STDIN_FILENO, getpgrp());
+  }
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  sigaction(SIGTTOU, &old_ttou, nullptr);
+  return result;
+}
+
+void RunDosShell(Screen& screen, TttWindows& ttt, TerminalPort& port,
+                 const InterpreterLauncher& launch) {
+  // Draws nothing; only saves the whole screen to put it back at the end.
+  ttt.Open(1, 1, kScreenColumns, kScreenRows, 7, 0, 0, "", false, false);
+  screen.ClearArea(1, 1, kScreenColumns, kScreenRows, 15, 0);
+  screen.MoveCursor(1, 1);
+  screen.WriteCentred(1, 0, 7, Cp("[Geben Sie \"EXIT\" ein um das Shell zu verlassen]"));
+  screen.MoveCursor(1, 2);
+  screen.CursorNormal();
+  // The banner has to be on the terminal before the interpreter gets it.
+  port.Pause(0);
+  port.Release();
+  launch();
+  port.Reclaim();
+  screen.CursorHide();
+  ttt.Close();
+}
+
+void RunDosShell(Screen& screen, TttWindows& ttt, TerminalPort& port) {
+  const std::string interpreter = CommandInterpreter();
+  RunDosShell(screen, ttt, port, [&interpreter] { RunInterpreter(interpreter); });
+}
+
+}  // namespace bukiva

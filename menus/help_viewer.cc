@@ -1,0 +1,51 @@
+#include "menus/help_viewer.hh"
+
+#include <fstream>
+
+#include "catalogue/files/catalogue_files.hh"
+#include "menus/help_file.hh"
+#include "screen/cp437.hh"
+
+namespace bukiva {
+namespace {
+
+constexpr int kLeft = 13, kTop = 7, kRight = 65, kBottom = 19;
+constexpr int kBodyColumn = 15;
+constexpr int kSingleFrame = 1;
+
+bool ClosesHelp(KeyCode key) {
+  return key == ' ' || key == keys::kEnter || key == keys::kEsc ||
+         key == keys::kMouseLeftButton || key == keys::kMouseRightButton;
+}
+
+}  // namespace
+
+void ShowHelpTopic(const HelpViewer& viewer, int major, int minor) {
+  // Read anew each time: the file may have changed, or the current directory.
+  std::ifstream file;
+  if (FileExists(kHelpFileName)) file.open(ResolveFileName(kHelpFileName), std::ios::binary);
+  if (!file.is_open()) {
+    viewer.dialogs.SetMessageColours(viewer.message_foreground, viewer.message_background);
+    viewer.dialogs.MessageBox(Cp("Hilfedatei konnte nicht gefunden werden !"));
+    return;
+  }
+  Screen& screen = viewer.screen;
+  const ScreenSnapshot saved = screen.SaveAll();
+  const HelpTopic topic = ReadHelpTopic(file, major, minor);
+  file.close();
+
+  const int foreground = 15;
+  const int background = screen.Monochrome() ? 0 : 3;
+  viewer.ttt.Open(kLeft, kTop, kRight, kBottom, foreground, background, kSingleFrame,
+                  "M/ " + topic.title + " ", true, true);
+  for (size_t k = 0; k < topic.body.size(); ++k) {
+    screen.WriteAt(kBodyColumn, kTop + 1 + static_cast<int>(k), foreground, background,
+                   topic.body[k]);
+  }
+  while (!ClosesHelp(viewer.keyboard.ReadKeyCode())) {
+  }
+  viewer.ttt.Close();
+  screen.RestoreAll(saved);
+}
+
+}  // namespace bukiva

@@ -1,0 +1,156 @@
+#include "screen/keyboard.hh"
+
+#include <algorithm>
+
+namespace bukiva {
+namespace {
+
+// While a single button stays held, its code repeats after this pause.
+constexpr int kButtonRepeatMs = 150;
+constexpr int kReleasePollMs = 250;
+
+bool IsMovement(KeyCode code) {
+  return code == keys::kMouseDown || code == keys::kMouseUp || code == keys::kMouseLeft ||
+         code == keys::kMouseRight;
+}
+
+}  // namespace
+
+Keyboard::Keyboard(TerminalPort& port) : port_(port), mouse_present_(port.MouseAvailable()) {}
+
+void Keyboard::Track(const InputEvent& report) {
+  pointer_column_ = report.column;
+  pointer_row_ = report.row;
+  pointer_known_ = true;
+  left_held_ = report.left;
+  right_held_ = report.right;
+}
+
+// The pointer cell is measured as if the pointer had been put in cell 39/12 (counted from 0)
+// at the centre, and tested against 40/13: the dead zone is deliberately lopsided.
+std::optional<KeyCode> Keyboard::MouseCode(const InputEvent& report,
+                                           std::optional<Centre>& centre) {
+  Track(report);
+  if (report.wheel < 0) return keys::kMouseUp;
+  if (report.wheel > 0) return keys::kMouseDown;
+  if (!centre) {  // the first report of all: where the pointer happens to be is the centre
+    centre = Centre{report.column, report.row};
+    return std::nullopt;
+  }
+  const int cx = 39 + (report.column - centre->column);
+  const int cy = 12 + (report.row - centre->row);
+  if (cy - 13 > 1) return keys::kMouseDown;
+  if (13 - cy > 1) return keys::kMouseUp;
+  if (cx - 40 > mouse_threshold_) return keys::kMouseRight;
+  if (40 - cx > mouse_threshold_) return keys::kMouseLeft;
+  return std::nullopt;
+}
+
+KeyCode Keyboard::ButtonCode() const {
+  if (left_held_ && !right_held_) return keys::kMouseLeftButton;
+  if (right_held_ && !left_held_) return keys::kMouseRightButton;
+  return 0;
+}
+
+std::optional<InputEvent> Keyboard::TakePendingMouse() {
+  auto it = std::find_if(pending_.begin(), pending_.end(),
+                         [](const InputEvent& e) { return e.kind == InputEvent::Kind::Mouse; });
+  if (it == pending_.end()) return std::nullopt;
+  InputEvent report = *it;
+  pending_.erase(it);
+  return report;
+}
+
+bool Keyboard::KeyWaiting() const {
+  return leftover_byte_ || std::any_of(pending_.begin(), pending_.end(), [](const InputEvent& e) {
+           return e.kind == InputEvent::Kind::Key;
+         });
+}
+
+// The next key, waiting for one if needed; mouse reports on the way only update the pointer.
+InputEvent Keyboard::NextKeyEvent() {
+  while (!pending_.empty()) {
+    InputEvent event = pending_.front();
+    pending_.pop_front();
+    if (event.kind == InputEvent::Kind::Key) return event;
+    if (event.kind == InputEvent::Kind::Mouse) Track(event);
+  }
+  while (true) {
+    std::optional<InputEvent> event = port_.WaitEvent(-1);
+    if (!event) continue;
+    if (event->kind == InputEvent::Kind::Key) return *event;
+    if (event->kind == InputEvent::Kind::Mouse) Track(*event);
+  }
+}
+
+// Keys as the byte stream a PC keyboard read gives: a character, or 0 and then the scan code.
+uint8_t Keyboard::NextKeyByte() {
+  if (leftover_byte_) {
+    uint8_t byte = *leftover_byte_;
+    leftover_byte_.reset();
+    return byte;
+  }
+  InputEvent key = NextKeyEvent();
+  if (key.ch != 0) return key.ch;
+  leftover_byte_ = key.scan;
+  return 0;
+}
+
+KeyCode Keyboard::KeyFromBytes() {
+  uint8_t byte = NextKeyByte();
+  if (byte != 0) return byte;
+  uint8_t scan = NextKeyByte();
+  if (scan <= 127) return static_cast<KeyCode>(scan + 128);
+  // A scan code above 127 has no KeyCode: the next byte read counts as a scan code.
+  while (true) {
+    auto code = static_cast<KeyCode>(NextKeyByte() + 128);
+    if (code != 0) return code;
+  }
+}
+
+KeyCode Keyboard::ReadKeyCode() {
+  if (!mouse_present_) return KeyFromBytes();
+  std::optional<Centre> centre;
+  if (pointer_known_) centre = Centre{pointer_column_, pointer_row_};
+  while (true) {
+    // The mouse is looked at first: reports are applied before a waiting key is read.
+    while (std::optional<InputEvent> report = TakePendingMouse()) {
+      if (std::optional<KeyCode> code = MouseCode(*report, centre)) return *code;
+    }
+    if (KeyCode button = ButtonCode()) {
+      std::optional<InputEvent> later = port_.WaitEvent(kButtonRepeatMs);
+      if (later && later->kind != InputEvent::Kind::Resize) pending_.push_back(*later);
+      return button;
+    }
+    if (KeyWaiting()) return KeyFromBytes();
+    std::optional<InputEvent> event = port_.WaitEvent(-1);
+    if (event && event->kind != InputEvent::Kind::Resize) pending_.push_back(*event);
+  }
+}
+
+void Keyboard::WaitKey() {
+  while (IsMovement(ReadKeyCode())) {
+  }
+}
+
+void Keyboard::WaitButtonsReleased() {
+  if (!mouse_present_) return;
+  while (true) {
+    while (std::optional<InputEvent> report = TakePendingMouse()) Track(*report);
+    if (ButtonCode() == 0) return;
+    std::optional<InputEvent> later = port_.WaitEvent(kReleasePollMs);
+    if (later && later->kind != InputEvent::Kind::Resize) pending_.push_back(*later);
+  }
+}
+
+KeyPair Keyboard::ReadKeyPair() {
+  if (leftover_byte_) {
+    KeyPair pair{*leftover_byte_, 0};
+    leftover_byte_.reset();
+    return pair;
+  }
+  InputEvent key = NextKeyEvent();
+  return KeyPair{key.ch, key.scan};
+}
+
+}  // namespace bukiva

@@ -1,0 +1,168 @@
+#include "screen/keyboard.hh"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "screen/memory_terminal.hh"
+
+namespace bukiva {
+namespace {
+
+std::vector<int> ReadAll(MemoryTerminal& terminal, Keyboard& keyboard) {
+  std::vector<int> codes;
+  while (!terminal.ScriptDone()) codes.push_back(keyboard.ReadKeyCode());
+  return codes;
+}
+
+std::vector<int> Read(Keyboard& keyboard, int count) {
+  std::vector<int> codes;
+  for (int i = 0; i < count; ++i) codes.push_back(keyboard.ReadKeyCode());
+  return codes;
+}
+
+TEST(Keyboard, KeysBecomeKeyCodes) {
+  MemoryTerminal terminal;
+  terminal.Scan(59).Scan(72).Scan(81).Scan(83).Scan(18).Key(13).Text("ä");
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(ReadAll(terminal, keyboard), (std::vector<int>{187, 200, 209, 211, 146, 13, 132}));
+}
+
+TEST(Keyboard, ScanAbove127MakesTheNextKeyAScanCode) {
+  MemoryTerminal terminal;
+  terminal.Scan(132).Text("A").Key('b');
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(ReadAll(terminal, keyboard), (std::vector<int>{193, 'b'}));
+}
+
+TEST(Keyboard, ScanAbove127BeforeAnExtendedKeyReadsItsZero) {
+  // As on a PC: the 0 of the next extended key gives 128, its scan code follows on its own.
+  MemoryTerminal terminal;
+  terminal.Scan(132).Scan(72);
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(ReadAll(terminal, keyboard), (std::vector<int>{128}));
+  EXPECT_EQ(keyboard.ReadKeyCode(), 72);
+}
+
+TEST(Keyboard, ResizeIsNeverAKey) {
+  MemoryTerminal terminal(true);
+  InputEvent resize;
+  resize.kind = InputEvent::Kind::Resize;
+  terminal.Event(resize).Key('r');
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(keyboard.ReadKeyCode(), 'r');
+}
+
+struct MoveCase {
+  int threshold;
+  int columns, rows;  // pointer movement from the centre
+  int code;           // 'x' when the movement gives nothing
+};
+
+class MouseMove : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(MouseMove, CentreAndThresholdRule) {
+  const MoveCase& c = GetParam();
+  MemoryTerminal terminal(true);
+  // The first report only tells where the pointer is; 'x' ends the wait when nothing counts.
+  terminal.Mouse(40, 13, false, false).Mouse(40 + c.columns, 13 + c.rows, false, false).Key('x');
+  Keyboard keyboard(terminal);
+  keyboard.SetMouseThreshold(c.threshold);
+  EXPECT_EQ(keyboard.ReadKeyCode(), c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MouseMove,
+    testing::Values(MoveCase{1, 0, -1, 128}, MoveCase{1, 0, 1, 'x'}, MoveCase{1, 0, 2, 'x'},
+                    MoveCase{1, 0, 3, 127}, MoveCase{1, 2, 0, 'x'}, MoveCase{1, 3, 0, 131},
+                    MoveCase{1, -2, 0, 130}, MoveCase{3, -4, 0, 130}, MoveCase{3, -3, 0, 130},
+                    MoveCase{3, -2, 0, 'x'}, MoveCase{3, 4, 0, 'x'}, MoveCase{3, 5, 0, 131},
+                    MoveCase{3, 9, 3, 127}));  // vertical wins
+
+TEST(Keyboard, EveryCallMeasuresFromWhereThePointerIs) {
+  MemoryTerminal terminal(true);
+  terminal.Mouse(10, 10, false, false).Mouse(10, 9, false, false).Mouse(10, 8, false, false);
+  terminal.Mouse(11, 8, false, false).Mouse(12, 8, false, false).Mouse(13, 8, false, false);
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(ReadAll(terminal, keyboard), (std::vector<int>{128, 128, 131}));
+}
+
+TEST(Keyboard, WheelScrollsLikeUpAndDown) {
+  MemoryTerminal terminal(true);
+  terminal.Mouse(5, 5, false, false, -1).Mouse(5, 5, false, false, 1);
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(ReadAll(terminal, keyboard), (std::vector<int>{128, 127}));
+}
+
+TEST(Keyboard, HeldButtonRepeatsAndKeysWaitForItsRelease) {
+  MemoryTerminal terminal(true);
+  terminal.Mouse(40, 13, true, false).Key('k').Mouse(40, 13, false, false).Key('z');
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(Read(keyboard, 4), (std::vector<int>{133, 133, 'k', 'z'}));
+}
+
+TEST(Keyboard, HeldButtonRepeatsWithoutFurtherReports) {
+  MemoryTerminal terminal(true);
+  terminal.Mouse(40, 13, false, true);
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(keyboard.ReadKeyCode(), 134);
+  EXPECT_EQ(keyboard.ReadKeyCode(), 134);  // still held: no report needed
+  EXPECT_EQ(terminal.WaitCount(), 3);
+}
+
+TEST(Keyboard, MovingWhileHeldGivesTheMovement) {
+  MemoryTerminal terminal(true);
+  terminal.Mouse(40, 13, true, false).Mouse(40, 16, true, false);
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(Read(keyboard, 2), (std::vector<int>{133, 127}));
+}
+
+TEST(Keyboard, BothButtonsGiveNothing) {
+  MemoryTerminal terminal(true);
+  terminal.Mouse(40, 13, true, true).Key('q');
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(keyboard.ReadKeyCode(), 'q');
+}
+
+TEST(Keyboard, WaitKeyIgnoresMovementAndEndsOnAClick) {
+  MemoryTerminal terminal(true);
+  terminal.Mouse(40, 13, false, false).Mouse(40, 10, false, false).Mouse(50, 10, false, false);
+  terminal.Mouse(50, 10, true, false).Mouse(50, 10, false, false).Key('n');
+  Keyboard keyboard(terminal);
+  keyboard.WaitKey();
+  EXPECT_EQ(keyboard.ReadKeyCode(), 'n');
+}
+
+TEST(Keyboard, WaitButtonsReleasedPollsUntilTheRelease) {
+  MemoryTerminal terminal(true);
+  terminal.Mouse(40, 13, true, false).Mouse(41, 13, true, false);
+  terminal.Mouse(41, 13, false, false).Key('a');
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(keyboard.ReadKeyCode(), 133);
+  keyboard.WaitButtonsReleased();
+  EXPECT_EQ(keyboard.ReadKeyCode(), 'a');
+}
+
+TEST(Keyboard, WithoutAMouseNothingWaitsForButtons) {
+  MemoryTerminal terminal(false);
+  Keyboard keyboard(terminal);
+  EXPECT_FALSE(keyboard.MousePresent());
+  keyboard.WaitButtonsReleased();
+  EXPECT_EQ(terminal.WaitCount(), 0);
+}
+
+TEST(Keyboard, ReadKeyPairGivesRawPairsAndDropsTheMouse) {
+  MemoryTerminal terminal(true);
+  terminal.Mouse(40, 13, true, false).Scan(72).Mouse(40, 20, false, false).Text("ä");
+  Keyboard keyboard(terminal);
+  KeyPair up = keyboard.ReadKeyPair();
+  EXPECT_EQ(up.ch, 0);
+  EXPECT_EQ(up.scan, 72);
+  EXPECT_EQ(keyboard.ReadKeyPair().ch, 132);
+  // The release went by while keys were read: no button code follows.
+  terminal.Key('e');
+  EXPECT_EQ(keyboard.ReadKeyCode(), 'e');
+}
+
+}  // namespace
+}  // namespace bukiva
