@@ -32,6 +32,8 @@ int RunInterpreter(const std::string& path) {
   sigaction(SIGQUIT, &ignore, &old_quit);
   sigaction(SIGTTOU, &ignore, &old_ttou);
 
+  // A job-control shell puts its own process group in the foreground; ours comes back after.
+  const pid_t foreground = isatty(STDIN_FILENO) ? tcgetpgrp(STDIN_FILENO) : -1;
   const pid_t child = fork();
   if (child == 0) {
     struct sigaction standard {};
@@ -52,8 +54,7 @@ int RunInterpreter(const std::string& path) {
       done = waitpid(child, &status, 0);
     } while (done < 0 && errno == EINTR);
     if (done == child) result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    // A job-control shell may leave its own process group in the foreground.
-    if (isatty(STDIN_FILENO)) tcsetpgrp(STDIN_FILENO, getpgrp());
+    if (foreground >= 0 && foreground == getpgrp()) tcsetpgrp(STDIN_FILENO, foreground);
   }
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);

@@ -81,8 +81,8 @@ class BukivaTestCase(unittest.TestCase):
 
     def start(self, env=None):
         tmux = Tmux([self.binary], self.dir, env=env)
-        tmux.start()
         self.addCleanup(tmux.close)
+        tmux.start()
         return tmux
 
     def wait_menu_bar(self, tmux, timeout=5):
@@ -117,3 +117,6 @@ class BukivaTestCase(unittest.TestCase):
         before, after = tmux.stty_state()
         self.assertIsNotNone(before)
         self.assertEqual(after, before, "stty -g after the program differs from before")
+        modes = tmux.terminal_modes()
+        self.assertEqual([name for name, on in modes.items() if on], [],
+                         "terminal modes left switched on")

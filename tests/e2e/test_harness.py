@@ -59,8 +59,8 @@ class LiveStandIn(unittest.TestCase):
 
     def run_in_tmux(self, script):
         tmux = Tmux(["sh", "-c", script], self.dir)
-        tmux.start()
         self.addCleanup(tmux.close)
+        tmux.start()
         return tmux
 
     def test_screen_input_and_exit_status(self):
@@ -79,11 +79,14 @@ class LiveStandIn(unittest.TestCase):
         self.assertEqual(before, after)
 
     def test_changed_terminal_state_is_seen(self):
-        tmux = self.run_in_tmux("stty raw -echo; exit 0")
+        tmux = self.run_in_tmux(r"stty raw -echo; printf '\033[?1049h\033[?1003h'; exit 0")
         self.assertEqual(tmux.wait_exit(5), 0)
         before, after = tmux.stty_state()
         self.assertIsNotNone(after)
         self.assertNotEqual(before, after)
+        modes = tmux.terminal_modes()
+        self.assertTrue(modes["alternate_on"] and modes["mouse_any_flag"])
+        self.assertFalse(modes["mouse_sgr_flag"])
 
     def test_kill_reaches_the_program(self):
         tmux = self.run_in_tmux("printf ready; exec sleep 30")

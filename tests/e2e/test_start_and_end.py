@@ -32,14 +32,15 @@ class FirstStart(BukivaTestCase):
         self.assertEqual(screen.text(25).rstrip(), "Dateioperationen")
 
         self.assertEqual(self.quit(tmux), 0)
+        self.assertEqual(self.read_file("BUKIVA.PRO"), profile_bytes())
+        self.assertTerminalGivenBack(tmux)
+        # The farewell stays on the cleared screen after the end, the cursor below it.
         end = tmux.screen()
         self.assertTextAt(end, FAREWELL, 57, 23)
         self.assertPcColours(end, 57, 23, 7, 0, length=len(FAREWELL))
         for row in range(1, 23):
             self.assertEqual(end.text(row).strip(), "", f"row {row} not cleared")
         self.assertEqual(tmux.display("#{cursor_x},#{cursor_y}"), "0,23")
-        self.assertEqual(self.read_file("BUKIVA.PRO"), profile_bytes())
-        self.assertTerminalGivenBack(tmux)
 
 
 class QuitQuestion(BukivaTestCase):
@@ -80,7 +81,9 @@ class ProfileCatalogue(BukivaTestCase):
 
     def test_unreadable_count_file_ends_in_fatal_error_box(self):
         self.write_catalogue("X", tag="abc\r\n")
-        self.write_profile(workfile="X.BIB")
+        # A ninth line, which the reader skips and a rewrite would drop, shows the file untouched.
+        profile = profile_bytes(workfile="X.BIB") + b"unchanged\r\n"
+        self.write_file("BUKIVA.PRO", profile)
         tmux = self.start()
         box = tmux.wait_for("Fehler bei Dateibearbeitung !", row=8, timeout=5)
         self.assertIn("Nummer  :", box.text(11))
@@ -91,7 +94,7 @@ class ProfileCatalogue(BukivaTestCase):
         tmux.send("Enter")
         self.assertEqual(tmux.wait_exit(5), 106)
         self.assertTerminalGivenBack(tmux)
-        self.assertFalse(os.path.exists(self.path("BUKIVA.PRO")))
+        self.assertEqual(self.read_file("BUKIVA.PRO"), profile)
 
     def test_missing_count_file_is_reported_and_catalogue_closed(self):
         self.write_catalogue("X", files=("BIB", "MAR"))

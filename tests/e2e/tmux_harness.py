@@ -204,11 +204,16 @@ class Tmux:
         self.socket = f"bukiva-e2e-{os.getpid()}-{uuid.uuid4().hex[:8]}"
         self.state = tempfile.mkdtemp(prefix="bukiva-e2e-state-")
         self.started = False
+        self.socket_path = None
 
     # --- life cycle -----------------------------------------------------------------------
 
     def __enter__(self):
-        self.start()
+        try:
+            self.start()
+        except BaseException:
+            self.close()
+            raise
         return self
 
     def __exit__(self, *exc):
@@ -236,8 +241,9 @@ class Tmux:
         for key, value in inner.items():
             args += ["-e", f"{key}={value}"]
         args += ["--", wrapper, self.state] + self.command
-        self._tmux(*args)
         self.started = True
+        self._tmux(*args)
+        self.socket_path = self.display("#{socket_path}")
         if self.display("#{window_width}x#{window_height}") != size:
             self._tmux("resize-window", "-x", str(self.width), "-y", str(self.height))
         got = self.display("#{pane_width}x#{pane_height}")
@@ -248,6 +254,11 @@ class Tmux:
         if self.started:
             subprocess.run(self._base() + ["kill-server"], capture_output=True, timeout=5)
             self.started = False
+            if self.socket_path:  # tmux leaves the socket file behind
+                try:
+                    os.unlink(self.socket_path)
+                except OSError:
+                    pass
         shutil.rmtree(self.state, ignore_errors=True)
 
     # --- talking to tmux --------------------------------------------------------------------
@@ -335,6 +346,14 @@ class Tmux:
     def stty_state(self):
         """(`stty -g` before the program, after it); after is None while it runs."""
         return self._state_file("stty.before"), self._state_file("stty.after")
+
+    MODE_FLAGS = ("alternate_on", "mouse_standard_flag", "mouse_button_flag", "mouse_any_flag",
+                  "mouse_sgr_flag", "keypad_cursor_flag")
+
+    def terminal_modes(self):
+        """The pane's terminal modes ({name: bool}); they stay readable after the program ended."""
+        values = self.display(" ".join("#{%s}" % name for name in self.MODE_FLAGS)).split()
+        return {name: value == "1" for name, value in zip(self.MODE_FLAGS, values)}
 
     def pid(self, timeout=5):
         deadline = time.monotonic() + timeout

@@ -108,7 +108,6 @@ TEST(HelpViewerTest, MissingHelpFileShowsTheMessageInTheGivenColoursAndNoWindow)
   b.terminal.Check([&] {
     EXPECT_TRUE(ScreenContains(b.screen, "Hilfedatei konnte nicht gefunden werden !"))
         << DumpScreen(b.screen);
-    const auto at = b.screen.Cells();
     // The message box in the colours passed (15 on 4); no help frame at (13, 7).
     EXPECT_TRUE(AttrRow(b.screen, 12).find(std::to_string(0x4F)) != std::string::npos);
     EXPECT_EQ(RowText(b.screen, 7, 13, 13), "x");

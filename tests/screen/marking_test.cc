@@ -134,15 +134,16 @@ TEST_F(MarkingTest, NextAndPreviousWithoutMarkFile) {
 
 TEST_F(MarkingTest, PreviousMarkedAcrossManyBlocksOfMarks) {
   // More mark records than one block read holds.
-  std::vector<CardRecord> cards(20000);
+  std::vector<CardRecord> cards(8200);
   std::vector<int> marks(cards.size(), 0);
   marks[5] = 1;
   MakeCatalogue("B.BIB", cards, marks);
-  MakeProfile("B.BIB", 19999);
+  MakeProfile("B.BIB", 8199);
   StartUp(app);
   Dispatch(app, "49");
   EXPECT_EQ(app.session.current_card, 5);
-  Dispatch(app, "48");  // back to nothing after it
+  ExpectMessage("Keine weitere Karte markiert.");
+  Dispatch(app, "48");
   EXPECT_EQ(app.session.current_card, 5);
 }
 
