@@ -1,6 +1,7 @@
 // bukiva: the catalogue program.
 #include <clocale>
 #include <cstdio>
+#include <exception>
 #include <new>
 
 #include "catalogue/app.hh"
@@ -14,7 +15,13 @@ int main() {
   using namespace bukiva;
   std::setlocale(LC_ALL, "");
   TtyTerminal tty;
-  const int video_mode = tty.Open();
+  int video_mode = 0;
+  try {
+    video_mode = tty.Open();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bukiva: %s\n", error.what());
+    return 1;
+  }
   App app(tty, video_mode);
   tty.Attach(app.screen);
 
@@ -28,6 +35,7 @@ int main() {
   }
   if (code != 0) ShowFatalErrorBox(app.screen, app.keyboard, code);
   tty.Close();
+  // The page lived on the alternate screen; the farewell goes to the user's own screen.
   if (code == 0) std::puts(Utf8FromCp437(Cp("bis zum nächsten Mal...")).c_str());
   return code % 256;
 }

@@ -1,13 +1,17 @@
 #include "menus/dos_shell.hh"
 
+#include <langinfo.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "screen/cp437.hh"
+#include "screen/plain_page.hh"
 
 namespace bukiva {
 
@@ -71,8 +75,6 @@ void RunDosShell(Screen& screen, TttWindows& ttt, TerminalPort& port,
   screen.WriteCentred(1, 0, 7, Cp("[Geben Sie \"EXIT\" ein um das Shell zu verlassen]"));
   screen.MoveCursor(1, 2);
   screen.CursorNormal();
-  // The banner has to be on the terminal before the interpreter gets it.
-  port.Pause(0);
   port.Release();
   launch();
   port.Reclaim();
@@ -82,7 +84,16 @@ void RunDosShell(Screen& screen, TttWindows& ttt, TerminalPort& port,
 
 void RunDosShell(Screen& screen, TttWindows& ttt, TerminalPort& port) {
   const std::string interpreter = CommandInterpreter();
-  RunDosShell(screen, ttt, port, [&interpreter] { RunInterpreter(interpreter); });
+  RunDosShell(screen, ttt, port, [&] {
+    // The released terminal shows its own screen: the interpreter starts under the banner.
+    if (isatty(STDOUT_FILENO)) {
+      const bool utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+      const std::string page = PlainPageText(screen, utf8);
+      std::fwrite(page.data(), 1, page.size(), stdout);
+      std::fflush(stdout);
+    }
+    RunInterpreter(interpreter);
+  });
 }
 
 }  // namespace bukiva

@@ -34,13 +34,12 @@ class FirstStart(BukivaTestCase):
         self.assertEqual(self.quit(tmux), 0)
         self.assertEqual(self.read_file("BUKIVA.PRO"), profile_bytes())
         self.assertTerminalGivenBack(tmux)
-        # The farewell stays on the cleared screen after the end, the cursor below it.
+        # The user's own screen comes back with the farewell on a line of its own below
+        # what was there; nothing of it is cleared.
         end = tmux.screen()
-        self.assertTextAt(end, FAREWELL, 57, 23)
-        self.assertPcColours(end, 57, 23, 7, 0, length=len(FAREWELL))
-        for row in range(1, 23):
-            self.assertEqual(end.text(row).strip(), "", f"row {row} not cleared")
-        self.assertEqual(tmux.display("#{cursor_x},#{cursor_y}"), "0,23")
+        rows = [end.text(row).rstrip() for row in range(1, 26)]
+        self.assertIn(FAREWELL, rows)
+        self.assertNotIn("BUKIVA 1.0", "".join(rows))
 
 
 class QuitQuestion(BukivaTestCase):

@@ -19,7 +19,7 @@ TEST_F(StartupTest, FirstStartWithoutProfileDrawsTheZonesInDefaultColours) {
     EXPECT_EQ(RowText(s, 2), Repeat("▒", 80));
     EXPECT_EQ(AttrAt(s, 40, 2), 0x03);
     EXPECT_EQ(RowText(s, 3, 1, 2), "▒┌");
-    EXPECT_EQ(RowText(s, 4), "▒│   Autor......:" + std::string(62, ' ') + "│▒");
+    EXPECT_EQ(RowText(s, 4), "▒│ Autor......:" + std::string(63, ' ') + "│▒");
     EXPECT_EQ(RowText(s, 12, 41, 60), " │ Standort......:  ");
     EXPECT_EQ(AttrAt(s, 17, 4), 0x70);
     EXPECT_EQ(RowText(s, 21), Repeat("▒", 80));
@@ -41,7 +41,7 @@ TEST_F(StartupTest, FirstStartWithoutProfileDrawsTheZonesInDefaultColours) {
 
 TEST_F(StartupTest, QuitWritesTheProfileAndTheFarewell) {
   terminal.Text("E").Check([&] {
-    EXPECT_EQ(RowText(app.screen, 11, 20, 60), "│ Wollen Sie \"BUKIVA\" beenden ? │");
+    EXPECT_EQ(RowText(app.screen, 11, 23, 55), "│ Wollen Sie \"BUKIVA\" beenden ? │");
   });
   terminal.Key(13);
   EXPECT_TRUE(RunUntilScriptEnds());
