@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 
-.PHONY: all deps build run test test-asan bench dist clean
+.PHONY: all deps build run test test-asan bench dist fuzz clean
 
 all: build
 
@@ -40,3 +40,19 @@ bench: deps $(BUILD)/CMakeCache.txt
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan
+
+# Runs every fuzz target for FUZZ_SECONDS; new crash inputs land in build-fuzz/crashes.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := CardSlot CountFile Profile HelpFile KeyDecoderInput
+fuzz: deps
+	@[ -f $(BUILD)-fuzz/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz \
+	  $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUKIVA_FUZZ=ON
+	cmake --build $(BUILD)-fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
+	@mkdir -p $(BUILD)-fuzz/crashes
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(BUILD)-fuzz/corpus/$$t; \
+	  echo "== $$t"; \
+	  $(BUILD)-fuzz/tests/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	    -artifact_prefix=$(BUILD)-fuzz/crashes/$$t- $(BUILD)-fuzz/corpus/$$t 2>&1 | \
+	    grep -E '^(Done|#[0-9]+ *DONE)|ERROR|SUMMARY' || true; \
+	done

@@ -40,28 +40,28 @@ const char* Pick(std::mt19937& random, const std::array<const char*, N>& words) 
 // about half of them, publishers, places, ISBNs, years, some lent out.
 CardRecord MakeCard(std::mt19937& random) {
   static constexpr std::array<const char*, 24> kSurnames = {
-      "Fontane", "Kafka", "Mann", "Hesse", "Goethe", "Schiller", "Brecht", "Grass", "Böll",
-      "Storm", "Keller", "Musil", "Zweig", "Rilke", "Heine", "Kleist", "Büchner", "Lenz",
-      "Wolf", "Frisch", "Dürrenmatt", "Seghers", "Roth", "Fallada"};
+      "Fontane", "Kafka", "Mann",   "Hesse",  "Goethe",     "Schiller", "Brecht", "Grass",
+      "Böll",    "Storm", "Keller", "Musil",  "Zweig",      "Rilke",    "Heine",  "Kleist",
+      "Büchner", "Lenz",  "Wolf",   "Frisch", "Dürrenmatt", "Seghers",  "Roth",   "Fallada"};
   static constexpr std::array<const char*, 16> kFirstNames = {
-      "Theodor", "Franz", "Thomas", "Hermann", "Johann", "Friedrich", "Bertolt", "Günter",
-      "Heinrich", "Theodor", "Gottfried", "Robert", "Stefan", "Rainer Maria", "Christa", "Max"};
+      "Theodor",  "Franz",   "Thomas",    "Hermann", "Johann", "Friedrich",    "Bertolt", "Günter",
+      "Heinrich", "Theodor", "Gottfried", "Robert",  "Stefan", "Rainer Maria", "Christa", "Max"};
   static constexpr std::array<const char*, 32> kTitleWords = {
-      "Der", "Die", "Das", "Schloss", "Prozess", "Zauberberg", "Steppenwolf", "Reise", "Nacht",
-      "Haus", "Garten", "Licht", "Sommer", "Winter", "Geschichte", "Briefe", "Gedichte", "und",
-      "im", "am", "Meer", "Stadt", "Jahre", "Kinder", "Wald", "Spiel", "Zeit", "Welt", "Lied",
-      "Straße", "Abend", "Zug"};
+      "Der",      "Die",   "Das",    "Schloss", "Prozess", "Zauberberg", "Steppenwolf", "Reise",
+      "Nacht",    "Haus",  "Garten", "Licht",   "Sommer",  "Winter",     "Geschichte",  "Briefe",
+      "Gedichte", "und",   "im",     "am",      "Meer",    "Stadt",      "Jahre",       "Kinder",
+      "Wald",     "Spiel", "Zeit",   "Welt",    "Lied",    "Straße",     "Abend",       "Zug"};
   static constexpr std::array<const char*, 12> kSubjects = {
-      "Roman", "Lyrik", "Drama", "Erzählung", "Biographie", "Geschichte", "Philosophie",
-      "Kunst", "Reisen", "Naturwissenschaft", "Kochen", "Essay"};
+      "Roman",       "Lyrik", "Drama",  "Erzählung",         "Biographie", "Geschichte",
+      "Philosophie", "Kunst", "Reisen", "Naturwissenschaft", "Kochen",     "Essay"};
   static constexpr std::array<const char*, 10> kPublishers = {
-      "Suhrkamp", "Fischer", "Rowohlt", "Reclam", "dtv", "Hanser", "Insel", "Diogenes",
-      "Aufbau", "Kiepenheuer & Witsch"};
-  static constexpr std::array<const char*, 8> kPlaces = {
-      "Regal 1", "Regal 2", "Arbeitszimmer", "Keller", "Flur", "Wohnzimmer", "Karton 3",
-      "Dachboden"};
-  static constexpr std::array<const char*, 8> kPeople = {
-      "Anna", "Bernd", "Claudia", "Dieter", "Eva", "Frank", "Gisela", "Horst"};
+      "Suhrkamp", "Fischer", "Rowohlt",  "Reclam", "dtv",
+      "Hanser",   "Insel",   "Diogenes", "Aufbau", "Kiepenheuer & Witsch"};
+  static constexpr std::array<const char*, 8> kPlaces = {"Regal 1",  "Regal 2",  "Arbeitszimmer",
+                                                         "Keller",   "Flur",     "Wohnzimmer",
+                                                         "Karton 3", "Dachboden"};
+  static constexpr std::array<const char*, 8> kPeople = {"Anna", "Bernd", "Claudia", "Dieter",
+                                                         "Eva",  "Frank", "Gisela",  "Horst"};
 
   CardRecord card;
   auto& f = card.fields;
@@ -87,8 +87,8 @@ CardRecord MakeCard(std::mt19937& random) {
   f[kLocation] = Pick(random, kPlaces);
   if (random() % 10 == 0) {
     f[kBorrowedFrom] = Pick(random, kPeople);
-    f[kReturnDate] = std::to_string(1 + random() % 28) + ".0" + std::to_string(1 + random() % 9) +
-                     ".1993";
+    f[kReturnDate] =
+        std::to_string(1 + random() % 28) + ".0" + std::to_string(1 + random() % 9) + ".1993";
   }
   if (random() % 8 == 0) {
     f[kLentTo] = Pick(random, kPeople);
@@ -182,16 +182,17 @@ int main(int argc, char** argv) {
   WriteCatalogue(catalogue);
   std::printf("catalogue: %d cards, %.1f MiB card file; word \"%s\" absent; median of %d runs\n",
               kCards, std::filesystem::file_size(catalogue) / 1048576.0, kAbsentWord, runs);
-  static constexpr const char* kKinds[] = {"", "author", "title+subtitle", "subject", "ISBN",
-                                           "borrower"};
+  static constexpr const char* kKinds[] = {"",        "author", "title+subtitle",
+                                           "subject", "ISBN",   "borrower"};
   ReadInBlocks(catalogue);  // warm the page cache for every contender alike
   for (int kind = 1; kind <= 5; ++kind) {
     const double search = Median(runs, [&] { SearchForAbsentWord(catalogue, kind); });
     const double grep = Median(runs, [&] { Grep(catalogue); });
     const double read = Median(runs, [&] { ReadInBlocks(catalogue); });
-    std::printf("search %-14s %8.1f ms   grep -F -c %8.1f ms   read 1 MiB blocks %8.1f ms   "
-                "ratio search/grep %.2f\n",
-                kKinds[kind], search, grep, read, search / grep);
+    std::printf(
+        "search %-14s %8.1f ms   grep -F -c %8.1f ms   read 1 MiB blocks %8.1f ms   "
+        "ratio search/grep %.2f\n",
+        kKinds[kind], search, grep, read, search / grep);
   }
   std::filesystem::remove_all(dir);
   return 0;

@@ -11,7 +11,7 @@
 namespace bukiva {
 
 struct FileNameAnswer {
-  std::string text;  // code page 437, as typed over the starting blank
+  std::string text;       // code page 437, as typed over the starting blank
   uint8_t exit_code = 0;  // 13 Enter, 27 Esc, or the scan code of another exit key
 
   // Esc, an empty text and the starting blank left alone all mean that no name was given.

@@ -51,6 +51,8 @@ void ShowCard(App& app, int32_t k) {
   if (FileExists(s.mark_file_name)) {
     s.mark = ReadMark(s.catalogue_name, k);
     WriteMarkCell(app.screen, s.mark);
+  } else {
+    s.mark = 0;  // no mark file: the card is not marked, whatever the card before was
   }
 }
 

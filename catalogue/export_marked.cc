@@ -14,8 +14,7 @@ namespace {
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
-  const bool same =
-      std::filesystem::equivalent(ResolveFileName(a), ResolveFileName(b), error);
+  const bool same = std::filesystem::equivalent(ResolveFileName(a), ResolveFileName(b), error);
   return !error && same;
 }
 

@@ -14,9 +14,9 @@ void MarkCurrentCommand(App& app, const std::string& code);    // "41"; "441" ke
 void UnmarkCurrentCommand(App& app, const std::string& code);  // "42"; "442" keeps the menu
 // "43" ... "46": kinds 1 to 4.
 void MarkByWordCommand(App& app, const std::string& code);
-void UnmarkAllCommand(App& app, const std::string& code);  // "47"
-void NextMarkedCommand(App& app, const std::string& code);  // "48"
+void UnmarkAllCommand(App& app, const std::string& code);       // "47"
+void NextMarkedCommand(App& app, const std::string& code);      // "48"
 void PreviousMarkedCommand(App& app, const std::string& code);  // "49"
-void ExportMarkedCommand(App& app, const std::string& code);  // "410"
+void ExportMarkedCommand(App& app, const std::string& code);    // "410"
 
 }  // namespace bukiva

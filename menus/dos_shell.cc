@@ -46,6 +46,9 @@ int RunInterpreter(const std::string& path) {
     sigaction(SIGINT, &standard, nullptr);
     sigaction(SIGQUIT, &standard, nullptr);
     sigaction(SIGTTOU, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
     execvp(path.c_str(), argv);
     _exit(127);

@@ -35,22 +35,33 @@ constexpr std::array<CardField, 1> kBorrowerField = {kBorrowedFrom};
 
 std::span<const CardField> SearchFields(int kind) {
   switch (kind) {
-    case 1: return kAuthorField;
-    case 2: return kTitleFields;
-    case 3: return kSubjectField;
-    case 4: return kIsbnField;
-    case 5: return kBorrowerField;
-    default: return {};
+    case 1:
+      return kAuthorField;
+    case 2:
+      return kTitleFields;
+    case 3:
+      return kSubjectField;
+    case 4:
+      return kIsbnField;
+    case 5:
+      return kBorrowerField;
+    default:
+      return {};
   }
 }
 
 std::span<const CardField> MarkFields(int kind) {
   switch (kind) {
-    case 1: return kAuthorField;
-    case 2: return kTitleField;
-    case 3: return kSubjectField;
-    case 4: return kBorrowerField;
-    default: return {};
+    case 1:
+      return kAuthorField;
+    case 2:
+      return kTitleField;
+    case 3:
+      return kSubjectField;
+    case 4:
+      return kBorrowerField;
+    default:
+      return {};
   }
 }
 

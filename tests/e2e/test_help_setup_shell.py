@@ -71,7 +71,7 @@ class Help(HelpSetupShellCase):
         menu = tmux.wait_for(lambda s: not s.contains("Neue Karte erfassen"), timeout=5)
         self.assertTextAt(menu, "KARTEIKARTE", 29, 15)  # the pull-down is still open
         tmux.send("Escape")
-        self.wait_menu_bar(tmux)
+        tmux.wait_for(lambda s: not s.contains("KARTEIKARTE", row=15), timeout=5)
         self.assertEqual(self.quit(tmux), 0)
 
     def test_missing_help_file_after_the_directory_changed(self):
@@ -132,7 +132,7 @@ class Setup(HelpSetupShellCase):
         menu = tmux.wait_for("Pop-up-Men", row=14, timeout=5)
         self.assertPcColours(menu, 61, 13, 1, 4)
         tmux.send("Escape")
-        self.wait_menu_bar(tmux)
+        tmux.wait_for(lambda s: not s.contains("Pop-up-Men"), timeout=5)
 
         # SETUP, Nachrichten: cancelled with E, nothing changes.
         tmux.send("S")
@@ -149,14 +149,14 @@ class Setup(HelpSetupShellCase):
         self.wait_menu_bar(tmux)
         tmux.send("S")
         menu = tmux.wait_for("Menüschatten √", row=16, col=62, timeout=5)
-        self.assertPcColours(menu, 78, 12, None, 0)  # the shadow's black background
+        self.assertPcColours(menu, 78, 12, 8, 0)  # the shadow: dark grey on black
         tmux.send("M")
         self.wait_menu_bar(tmux)
         tmux.send("S")
         menu = tmux.wait_for("Menüschatten  ", row=16, col=62, timeout=5)
-        self.assertNotEqual(menu.pc_colours(78, 12)[1], 0)  # the card form's frame shows
+        self.assertPcColours(menu, 78, 12, 0, 7)  # the card form's frame, as without menu
         tmux.send("Escape")
-        self.wait_menu_bar(tmux)
+        tmux.wait_for(lambda s: not s.contains("Menüschatten"), timeout=5)
         self.assertEqual(self.quit(tmux), 0)
         self.assertEqual(self.read_file("BUKIVA.PRO"), profile_bytes(shadow=0))
 
@@ -182,9 +182,8 @@ class Shell(HelpSetupShellCase):
         self.assertTrue(tmux.screen().contains(BANNER, row=1))
         tmux.type("exit")
         tmux.send("Enter")
-        back = self.wait_menu_bar(tmux)
+        back = tmux.wait_for(lambda s: s.dump() == before.dump(), timeout=5)
         for row in range(1, 26):
-            self.assertEqual(back.text(row), before.text(row), f"row {row} differs")
             for col in (1, 2, 17, 40, 80):
                 self.assertEqual(back.fg_bg(col, row), before.fg_bg(col, row), (col, row))
         self.assertEqual(tmux.display("#{cursor_flag}"), "0")
@@ -198,10 +197,9 @@ class Shell(HelpSetupShellCase):
         tmux.send("D")
         tmux.wait_for("DATEI", row=8, timeout=5)
         tmux.send("O")
-        back = self.wait_menu_bar(tmux)
         time.sleep(0.3)
-        back = tmux.screen()
-        self.assertEqual(back.dump(), before.dump())
+        back = tmux.wait_for(lambda s: s.dump() == before.dump(), timeout=5)
+        self.assertEqual(back.fg_bg(3, 24), before.fg_bg(3, 24))
         self.assertEqual(self.quit(tmux), 0)
 
 

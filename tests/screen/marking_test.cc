@@ -31,9 +31,10 @@ class MarkingTest : public AppTest {
     c1.fields[kSubtitle] = "Mond";
     CardRecord c3 = Card("Storm, Theodor", "Der Schimmelreiter");
     c3.fields[kSubject] = "Novelle";
-    MakeCatalogue("B.BIB", {Card("Kafka, Franz", "Der Process"), c1,
-                            Card("Mann, Thomas", "Mond und Meer"), c3},
-                  marks);
+    MakeCatalogue(
+        "B.BIB",
+        {Card("Kafka, Franz", "Der Process"), c1, Card("Mann, Thomas", "Mond und Meer"), c3},
+        marks);
     MakeProfile("B.BIB", current);
     StartUp(app);
   }
@@ -45,8 +46,7 @@ class MarkingTest : public AppTest {
   std::string MarkCell() { return RowText(app.screen, 4, 3, 3); }
   // A message box is waiting with the text; confirm it.
   void ExpectMessage(const std::string& text) {
-    terminal.Check([this, text] { EXPECT_TRUE(ScreenContains(app.screen, text)) << text; })
-        .Key(13);
+    terminal.Check([this, text] { EXPECT_TRUE(ScreenContains(app.screen, text)) << text; }).Key(13);
   }
 };
 
@@ -150,7 +150,8 @@ TEST_F(MarkingTest, PreviousMarkedAcrossManyBlocksOfMarks) {
 TEST_F(MarkingTest, UnmarkAllAsksFirst) {
   Open(2, {1, 0, 1, 1});
   terminal.Check([&] {
-    EXPECT_TRUE(ScreenContains(app.screen, "Die Funktion entfernt alle Markierungen ! Fortfahren ?"));
+    EXPECT_TRUE(
+        ScreenContains(app.screen, "Die Funktion entfernt alle Markierungen ! Fortfahren ?"));
   });
   terminal.Text("N");
   Dispatch(app, "47");

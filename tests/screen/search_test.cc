@@ -1,9 +1,10 @@
 // The five searches: prompt, order of the hits, the highlight, the WEITERSUCHEN / ABBRECHEN
 // line and the messages.
+#include "catalogue/search.hh"
+
 #include <gtest/gtest.h>
 
 #include "catalogue/program.hh"
-#include "catalogue/search.hh"
 #include "screen/cp437.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/screen_text.hh"
@@ -33,11 +34,10 @@ class SearchTest : public AppTest {
   }
   void ExpectHit(int card, int column, int row, const std::string& text) {
     EXPECT_EQ(app.session.current_card, card);
-    EXPECT_EQ(RowText(app.screen, row, column, column + static_cast<int>(text.size()) - 1),
-              text);
+    EXPECT_EQ(RowText(app.screen, row, column, column + static_cast<int>(text.size()) - 1), text);
     EXPECT_EQ(AttrAt(app.screen, column, row), kHighlight) << "column " << column;
-    EXPECT_EQ(RowText(app.screen, 25), std::string(25, ' ') + " WEITERSUCHEN      ABBRECHEN" +
-                                           std::string(27, ' '));
+    EXPECT_EQ(RowText(app.screen, 25),
+              std::string(25, ' ') + " WEITERSUCHEN      ABBRECHEN" + std::string(27, ' '));
   }
 };
 
@@ -69,7 +69,8 @@ TEST_F(SearchTest, TwoHitsThenTheEndMessageWithTheLastHitCurrent) {
     EXPECT_EQ(AttrRow(app.screen, 25, 26, 46), "112*14 15*5 11*1 15*1");
   });
   terminal.Key('w').Check([&] { ExpectHit(3, 17, 4, "Fontane, Theodor"); });
-  terminal.Key(13).Check([&] { EXPECT_TRUE(ScreenContains(app.screen, "Keine Karte (mehr) gefunden!")); });
+  terminal.Key(13).Check(
+      [&] { EXPECT_TRUE(ScreenContains(app.screen, "Keine Karte (mehr) gefunden!")); });
   terminal.Key(13);
   Dispatch(app, "31");
   EXPECT_TRUE(terminal.ScriptDone());
@@ -83,9 +84,8 @@ TEST_F(SearchTest, TwoHitsThenTheEndMessageWithTheLastHitCurrent) {
 TEST_F(SearchTest, CancelAtTheFirstHitEndsWithoutMessage) {
   Open(3);
   // Esc and other keys do nothing in the bar; Right selects ABBRECHEN.
-  terminal.Text("Fontane").Key(13).Key(27).Text("x").Scan(77).Check([&] {
-    EXPECT_EQ(AttrRow(app.screen, 25, 26, 55), "15*1 11*1 15*16 112*11 15*1");
-  });
+  terminal.Text("Fontane").Key(13).Key(27).Text("x").Scan(77).Check(
+      [&] { EXPECT_EQ(AttrRow(app.screen, 25, 26, 55), "15*1 11*1 15*16 112*11 15*1"); });
   terminal.Key(13);
   Dispatch(app, "31");
   EXPECT_TRUE(terminal.ScriptDone());
@@ -109,9 +109,8 @@ TEST_F(SearchTest, TitleKindPresentsTitelThenUntertitelOfTheSameCard) {
 
 TEST_F(SearchTest, CaseCountsAndAMissReportsWithoutMovingTheCard) {
   Open(1);
-  terminal.Text("Kunst").Key(13).Check([&] {
-    EXPECT_TRUE(ScreenContains(app.screen, "Keine Karte (mehr) gefunden!"));
-  });
+  terminal.Text("Kunst").Key(13).Check(
+      [&] { EXPECT_TRUE(ScreenContains(app.screen, "Keine Karte (mehr) gefunden!")); });
   terminal.Key(13);
   Dispatch(app, "33");
   EXPECT_TRUE(terminal.ScriptDone());

@@ -29,20 +29,20 @@ TEST(WordOccursIn, ContiguousCaseSensitiveBytes) {
       {"Kunst", "Kunst", true},
       {"KUNST", "Kunst", false},
       {"kunst", "Kunst", false},
-      {"Moderne Kunst", "Kunst", true},       // at the end
-      {"Kunstgeschichte", "Kunst", true},     // at the start
-      {"Kunst der Moderne", "st d", true},    // blanks count
+      {"Moderne Kunst", "Kunst", true},     // at the end
+      {"Kunstgeschichte", "Kunst", true},   // at the start
+      {"Kunst der Moderne", "st d", true},  // blanks count
       {"Kunst der Moderne", "Kunst  der", false},
-      {"Kunst", " Kunst", false},             // no trimming
-      {"Kuns", "Kunst", false},               // longer than the field
-      {"aaab", "aab", true},                  // a false start before the hit
+      {"Kunst", " Kunst", false},  // no trimming
+      {"Kuns", "Kunst", false},    // longer than the field
+      {"aaab", "aab", true},       // a false start before the hit
       {"Büchner", "Bü", true},
-      {"Buchner", "Bü", false},               // no folding of umlauts
+      {"Buchner", "Bü", false},  // no folding of umlauts
       {"Bücher", "Bu", false},
-      {"Effi Briest", " ", true},             // the prompt's starting blank
+      {"Effi Briest", " ", true},  // the prompt's starting blank
       {"Effi", " ", false},
       {"", "a", false},
-      {"K*nst", "K?nst", false},              // no wildcards
+      {"K*nst", "K?nst", false},  // no wildcards
   };
   for (const MatchCase& c : cases) {
     EXPECT_EQ(WordOccursIn(Cp(c.field), Cp(c.word)), c.hit)
@@ -81,8 +81,10 @@ class WordScanTest : public ::testing::Test {
   // Cards: 0 word in Untertitel only, 1 none, 2 in Titel and Untertitel, 3 in Titel,
   // 4 in Titel but beyond the last index of 3.
   void SetUp() override {
-    const char* titles[][2] = {{"Effi Briest", "Roman Mond"}, {"Der Stechlin", ""},
-                               {"Mond und Meer", "Mond"},   {"Der Mond", ""},
+    const char* titles[][2] = {{"Effi Briest", "Roman Mond"},
+                               {"Der Stechlin", ""},
+                               {"Mond und Meer", "Mond"},
+                               {"Der Mond", ""},
                                {"Mond", ""}};
     RecordFileWriter cards("W.BIB", kSlotBytes);
     for (const auto& t : titles) {
@@ -110,8 +112,7 @@ TEST_F(WordScanTest, TitleSearchTestsTitelThenUntertitelCardByCard) {
 }
 
 TEST_F(WordScanTest, MarkingByTitelDoesNotTestUntertitel) {
-  EXPECT_EQ(AllHits(MarkFields(2), "Mond"),
-            (std::vector<FieldHit>{{2, kTitle}, {3, kTitle}}));
+  EXPECT_EQ(AllHits(MarkFields(2), "Mond"), (std::vector<FieldHit>{{2, kTitle}, {3, kTitle}}));
 }
 
 TEST_F(WordScanTest, NothingBeyondTheLastIndexAndNothingInAnEmptyCatalogue) {
@@ -135,9 +136,13 @@ TEST(ExportWouldOverwrite, OwnFilesInAnyCaseOrPathAreRefused) {
     std::ofstream(name) << "x";
   }
   const std::pair<std::string, bool> cases[] = {
-      {"BOOKS.BIB", true}, {"books.BIB", true},        {"./BOOKS.BIB", true},
-      {"sub/../BOOKS.BIB", true}, {(dir.Path() / "Books.BIB").string(), true},
-      {"OTHER.BIB", false}, {"sub/BOOKS.BIB", false},
+      {"BOOKS.BIB", true},
+      {"books.BIB", true},
+      {"./BOOKS.BIB", true},
+      {"sub/../BOOKS.BIB", true},
+      {(dir.Path() / "Books.BIB").string(), true},
+      {"OTHER.BIB", false},
+      {"sub/BOOKS.BIB", false},
   };
   for (const auto& [target, refused] : cases) {
     EXPECT_EQ(ExportWouldOverwrite("BOOKS.BIB", target), refused) << target;

@@ -1,0 +1,91 @@
+#include "tests/fuzz/fuzz_targets.hh"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/files/card_record.hh"
+#include "catalogue/files/catalogue_files.hh"
+#include "catalogue/files/profile.hh"
+#include "catalogue/files/run_time_error.hh"
+#include "menus/help_file.hh"
+#include "screen/key_decoder.hh"
+
+namespace bukiva::fuzz {
+
+void CardSlot(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> slot(kSlotBytes, 0);
+  std::copy_n(data, std::min<size_t>(size, kSlotBytes), slot.begin());
+  const CardRecord card = DecodeCard(slot.data());
+  for (int field = 0; field < kFieldCount; ++field) {
+    if (static_cast<int>(card.fields[field].size()) > kFieldMaximum[field]) __builtin_trap();
+    if (FieldInSlot(slot.data(), field) != card.fields[field]) __builtin_trap();
+  }
+  std::vector<uint8_t> again(kSlotBytes, 0xAA);
+  EncodeCard(card, again.data());
+  if (DecodeCard(again.data()) != card) __builtin_trap();
+}
+
+void CountFile(const uint8_t* data, size_t size) {
+  // The reader works on files: one per process, rewritten for each input.
+  static const std::string name = [] {
+    char pattern[] = "/tmp/bukiva-fuzz-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    return std::string(dir ? dir : "/tmp") + "/F.BIB";
+  }();
+  const std::string count = CompanionName(name, "TAG");
+  const int fd = ::open(count.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return;
+  const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size);
+  ::close(fd);
+  if (!written) return;
+  try {
+    ReadLastIndex(name);
+  } catch (const RunTimeError&) {
+  }
+}
+
+void Profile(const uint8_t* data, size_t size) {
+  CatalogueSession session;
+  ParseProfile(std::string(reinterpret_cast<const char*>(data), size), session);
+  if (session.catalogue_name.size() > 20) __builtin_trap();
+  // What is read must write back as a well-formed profile.
+  CatalogueSession again;
+  ParseProfile(FormatProfile(session), again);
+  if (again.current_card != session.current_card) __builtin_trap();
+}
+
+void HelpFile(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  for (const auto& [major, minor] : {std::pair{0, 1}, std::pair{4, 10}, std::pair{9, 9}}) {
+    std::istringstream file(text);
+    const HelpTopic topic = ReadHelpTopic(file, major, minor);
+    if (topic.body.size() > kHelpBodyLines) __builtin_trap();
+  }
+}
+
+void KeyDecoderInput(const uint8_t* data, size_t size) {
+  KeyDecoder decoder;
+  // Byte 0xFF splits the input into feeds with an Esc timeout between them.
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  while (true) {
+    const size_t cut = rest.find('\xFF');
+    decoder.Feed(rest.substr(0, cut));
+    while (decoder.Next()) {
+    }
+    if (cut == std::string_view::npos) break;
+    decoder.Timeout();
+    while (decoder.Next()) {
+    }
+    rest.remove_prefix(cut + 1);
+  }
+  decoder.Timeout();
+  while (decoder.Next()) {
+  }
+}
+
+}  // namespace bukiva::fuzz

@@ -1,0 +1,28 @@
+// Entry points of the fuzz targets. Each takes any bytes; none may crash, hang or leak.
+// The fuzzers call them from libFuzzer; the regression test replays the kept inputs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace bukiva::fuzz {
+
+void CardSlot(const uint8_t* data, size_t size);
+void CountFile(const uint8_t* data, size_t size);
+void Profile(const uint8_t* data, size_t size);
+void HelpFile(const uint8_t* data, size_t size);
+void KeyDecoderInput(const uint8_t* data, size_t size);
+
+using Target = void (*)(const uint8_t*, size_t);
+struct NamedTarget {
+  const char* name;  // also the folder of its kept inputs under tests/fuzz/regressions
+  Target run;
+};
+inline constexpr NamedTarget kTargets[] = {
+    {"card_slot", CardSlot},     {"count_file", CountFile},
+    {"profile", Profile},        {"help_file", HelpFile},
+    {"key_decoder", KeyDecoderInput},
+};
+
+}  // namespace bukiva::fuzz
