@@ -38,6 +38,13 @@ bench: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target bukiva_bench_search
 	$(BUILD)/bukiva_bench_search
 
+# The distribution directory dist/: the installer and every file it delivers. Start
+# dist/install there to install BUKIVA into a new directory.
+dist: build
+	cmake --build $(BUILD) -j $(JOBS) --target bukiva_dist
+	rm -rf dist
+	cp -a $(BUILD)/dist dist
+
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan
 

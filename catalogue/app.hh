@@ -6,6 +6,7 @@
 #include "editing/dialogs.hh"
 #include "editing/line_editor.hh"
 #include "menus/menu_state.hh"
+#include "printing/printer.hh"
 #include "screen/keyboard.hh"
 #include "screen/screen.hh"
 #include "screen/terminal_port.hh"
@@ -46,6 +47,8 @@ struct App {
   CatalogueSession session;
   MenuState menu_state;
   LineEditorState line_editor_state;
+  // Named once at start; a path stays open from the first job to the end of the run.
+  Printer printer{PrinterTargetFromEnvironment()};
 };
 
 }  // namespace bukiva

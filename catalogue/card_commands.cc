@@ -1,5 +1,7 @@
 #include "catalogue/card_commands.hh"
 
+#include <optional>
+
 #include "catalogue/card_display.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/posix_file.hh"
@@ -36,17 +38,21 @@ bool WorthKeeping(const CardRecord& card) {
 
 void BlankStatusCorner(App& app) { app.screen.WriteAt(77, 25, 7, 0, "    "); }
 
-// Moves cards first + 1 .. last (and their marks) one place down and empties slot last.
+// Moves cards first + 1 .. last (and their marks) one place down, then the count to last - 1,
+// and only then empties slot last: a crash before the count leaves the last card twice, never
+// an empty card inside the catalogue.
 void CloseGap(const CatalogueSession& s, int32_t first, int32_t last) {
   PosixFile cards = PosixFile::OpenExisting(s.catalogue_name);
   ShiftRecordsDown(cards, kSlotBytes, first + 1, last);
+  // Marks follow their cards, so that mark k still describes card k.
+  std::optional<PosixFile> marks = PosixFile::TryOpenExisting(s.mark_file_name);
+  if (marks) ShiftRecordsDown(*marks, kMarkRecordBytes, first + 1, last);
+  WriteLastIndex(s.catalogue_name, last - 1);
   uint8_t slot[kSlotBytes];
   EncodeCard(CardRecord{}, slot);
   cards.WriteAll(slot, kSlotBytes, RecordOffset(last, kSlotBytes));
   cards.Close();
-  // Marks follow their cards, so that mark k still describes card k.
-  if (auto marks = PosixFile::TryOpenExisting(s.mark_file_name)) {
-    ShiftRecordsDown(*marks, kMarkRecordBytes, first + 1, last);
+  if (marks) {
     const uint8_t unmarked[kMarkRecordBytes] = {};
     marks->WriteAll(unmarked, kMarkRecordBytes, RecordOffset(last, kMarkRecordBytes));
     marks->Close();
@@ -136,7 +142,6 @@ void DeleteCard(App& app) {
   }
   CloseGap(s, s.current_card, n);
   s.card = CardRecord{};
-  WriteLastIndex(s.catalogue_name, n - 1);
   app.screen.RestoreAll(screen);
   BlankStatusCorner(app);
   if (n - 1 < 0) {

@@ -3,6 +3,7 @@
 #include "catalogue/card_commands.hh"
 #include "catalogue/card_display.hh"
 #include "catalogue/marking_commands.hh"
+#include "catalogue/print_commands.hh"
 #include "catalogue/setup_commands.hh"
 #include "catalogue/shell_command.hh"
 #include "menus/help_viewer.hh"
@@ -109,6 +110,11 @@ const std::vector<DispatchRow>& DispatchTable() {
       {"49", PreviousMarkedCommand},
       {"410", ExportMarkedCommand},
       {nullptr, Help},
+      {"51", PrintJobCommand},
+      {"52", PrintJobCommand},
+      {"53", PrintJobCommand},
+      {"54", PrintJobCommand},
+      {"55", PrintJobCommand},
       {"61", MenuColoursCommand},
       {"62", MessageColoursCommand},
       {"63", ToggleShadow},

@@ -64,6 +64,9 @@ void ExportMarked(App& app) {
   const int32_t last_index = ReadLastIndex(s.catalogue_name);
   MarkFileScanner marks(s.catalogue_name);
   CardFileScanner cards(s.catalogue_name);
+  // An overwritten target is an empty catalogue until its last file is written: a crash midway
+  // must not leave an old count naming cards that are no longer there.
+  if (FileExists(CompanionName(target, "TAG"))) WriteLastIndex(target, -1);
   RecordFileWriter copies(target, kSlotBytes);
   for (int32_t i = 0; i <= last_index; ++i) {
     if (marks.Marked(i)) copies.AddRecord(cards.Slot(i));

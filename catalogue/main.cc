@@ -1,5 +1,6 @@
 // bukiva: the catalogue program.
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -14,6 +15,8 @@
 int main() {
   using namespace bukiva;
   std::setlocale(LC_ALL, "");
+  // A file grown past the size limit is a failed write (101), not a reason to die midway.
+  std::signal(SIGXFSZ, SIG_IGN);
   TtyTerminal tty;
   int video_mode = 0;
   try {

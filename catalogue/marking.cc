@@ -104,9 +104,18 @@ void MarkByWord(App& app, int kind) {
 
 void UnmarkAll(const std::string& catalogue_name) {
   const int32_t last_index = ReadLastIndex(catalogue_name);
-  RecordFileWriter marks(MarkFileName(catalogue_name), kMarkRecordBytes);
-  for (int32_t i = 0; i <= last_index; ++i) marks.AddMark(0);
-  marks.Finish();
+  // Overwritten in place and cut to length at the end, rather than truncated first: a crash
+  // midway must not leave cards without their mark records.
+  PosixFile marks = PosixFile::OpenOrCreate(MarkFileName(catalogue_name));
+  const std::vector<uint8_t> unmarked(static_cast<size_t>(kMarksPerBlock) * kMarkRecordBytes);
+  for (int64_t first = 0; first <= last_index;) {
+    const int64_t count = std::min<int64_t>(kMarksPerBlock, last_index - first + 1);
+    marks.WriteAll(unmarked.data(), static_cast<size_t>(count) * kMarkRecordBytes,
+                   first * kMarkRecordBytes);
+    first += count;
+  }
+  marks.Truncate(std::max<int64_t>(0, int64_t{last_index} + 1) * kMarkRecordBytes);
+  marks.Close();
 }
 
 void NextMarked(App& app) {

@@ -187,9 +187,11 @@ int32_t AppendCardRecord(const std::string& catalogue_name, const CardRecord& ca
     file.WriteAll(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
     file.Close();
   }
-  WriteLastIndex(catalogue_name, k);
+  // The mark goes before the count: a crash in between must not leave a card without its
+  // mark record, which every display of that card reads.
   PosixFile marks = PosixFile::OpenOrCreate(CompanionName(catalogue_name, "MAR"));
   WriteMarkRecord(marks, k, 0);
+  WriteLastIndex(catalogue_name, k);
   return k;
 }
 

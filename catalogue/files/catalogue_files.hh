@@ -28,8 +28,8 @@ void WriteCard(const std::string& catalogue_name, int32_t k, const CardRecord& c
 int16_t ReadMark(const std::string& catalogue_name, int32_t k);
 void WriteMark(const std::string& catalogue_name, int32_t k, int16_t value);
 
-// Writes the card into slot n + 1 (creating the card file when n is -1), then the count,
-// then mark record n + 1 with 0 (creating the mark file when missing). Returns n + 1.
+// Writes the card into slot n + 1 (creating the card file when n is -1), then mark record
+// n + 1 with 0 (creating the mark file when missing), then the count. Returns n + 1.
 int32_t AppendCardRecord(const std::string& catalogue_name, const CardRecord& card);
 
 // Free bytes of the file system that holds the current directory.

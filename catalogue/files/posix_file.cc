@@ -1,5 +1,6 @@
 #include "catalogue/files/posix_file.hh"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,11 +16,27 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 
 bool HasNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
+// Opens without blocking (a FIFO would wait for a writer) and keeps only regular files: a
+// FIFO, device or directory named like a catalogue file would hang a read or swallow a write.
+// Returns -1 with errno set otherwise.
+int OpenRegular(const std::string& name, int flags) {
+  const int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, kNewFileMode);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 PosixFile PosixFile::Open(const std::string& name, int flags) {
   if (name.empty() || HasNul(name)) throw RunTimeError(2, "no such file: " + name);
-  const int fd = ::open(name.c_str(), flags | O_CLOEXEC, kNewFileMode);
+  const int fd = OpenRegular(name, flags);
   if (fd < 0) ThrowErrno(errno, "open " + name);
   return PosixFile(fd, name);
 }
@@ -31,7 +48,7 @@ PosixFile PosixFile::OpenExisting(const std::string& name, int flags) {
 std::optional<PosixFile> PosixFile::TryOpenExisting(const std::string& name, int flags) {
   if (name.empty() || HasNul(name)) return std::nullopt;
   const std::string resolved = ResolveFileName(name);
-  const int fd = ::open(resolved.c_str(), flags | O_CLOEXEC);
+  const int fd = OpenRegular(resolved, flags);
   if (fd < 0) return std::nullopt;
   return PosixFile(fd, resolved);
 }
@@ -96,6 +113,12 @@ void PosixFile::WriteAll(const void* buffer, size_t size, int64_t offset) const 
 
 void PosixFile::Sync() const {
   if (::fsync(fd_) != 0) throw RunTimeError(101, "fsync " + name_);
+}
+
+void PosixFile::Truncate(int64_t length) const {
+  while (::ftruncate(fd_, length) != 0) {
+    if (errno != EINTR) ThrowErrno(errno == EINVAL ? EIO : errno, "truncate " + name_);
+  }
 }
 
 void PosixFile::Close() {

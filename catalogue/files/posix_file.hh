@@ -33,6 +33,8 @@ class PosixFile {
   void ReadExactly(void* buffer, size_t size, int64_t offset) const;
   void WriteAll(const void* buffer, size_t size, int64_t offset) const;
   void Sync() const;
+  // Cuts (or extends) the file to length bytes.
+  void Truncate(int64_t length) const;
   // Closes now and reports a failure (a delayed write error shows up here).
   void Close();
 

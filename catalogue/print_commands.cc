@@ -1,0 +1,16 @@
+#include "catalogue/print_commands.hh"
+
+#include "printing/print_command.hh"
+
+namespace bukiva {
+
+void PrintJobCommand(App& app, const std::string& code) {
+  const CatalogueSession& s = app.session;
+  PrintServices services{app.dialogs, app.windows, app.keyboard, app.printer};
+  const PrintRequest request{s.catalogue_name, s.current_card, s.colours.message_foreground,
+                             s.colours.message_background};
+  PrintCommand(services, request, code.size() == 2 ? code[1] - '0' : 0);
+  app.session.menu_to_open = 5;
+}
+
+}  // namespace bukiva

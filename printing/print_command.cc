@@ -1,0 +1,42 @@
+#include "printing/print_command.hh"
+
+#include "screen/cp437.hh"
+
+namespace bukiva {
+
+bool PrinterReady(Printer& printer) { return printer.Ready(); }
+
+void PrintCommand(PrintServices& services, const PrintRequest& request, int job) {
+  services.dialogs.SetMessageColours(request.message_foreground, request.message_background);
+  if (request.catalogue_name.empty()) {
+    services.dialogs.MessageBox(Cp("Keine Datei in Bearbeitung."));
+    return;
+  }
+  if (!PrinterReady(services.printer)) {
+    services.dialogs.MessageBox(Cp("Der Drucker ist nicht bereit !"));
+    return;
+  }
+  const std::string& name = request.catalogue_name;
+  const int f = request.message_foreground, b = request.message_background;
+  switch (job) {
+    case 1:
+      PrintCurrentCard(services, name, request.current_card);
+      break;
+    case 2:
+      PrintAllCards(services, name, f, b);
+      break;
+    case 3:
+      PrintMarkedCards(services, name, f, b);
+      break;
+    case 4:
+      PrintTitleList(services, name, f, b);
+      break;
+    case 5:
+      PrintMarkedTitleList(services, name, f, b);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace bukiva

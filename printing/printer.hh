@@ -1,0 +1,61 @@
+// The printer the jobs write to: a device or plain file that receives the code page 437 bytes
+// unchanged, or a spooler command ("|lp") that gets one run per job with the text in UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "printing/spool_process.hh"
+
+namespace bukiva {
+
+// BUKIVA_PRINTER, or "/dev/lp0" when it is unset or empty.
+std::string PrinterTargetFromEnvironment();
+// The text a spooler gets: UTF-8, CR LF as LF, form feeds kept.
+std::string SpoolerText(std::string_view cp437);
+
+class Printer {
+ public:
+  explicit Printer(std::string target);
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+  ~Printer();
+
+  // Another printer from the next job on (tests pick a file); an open path is closed.
+  void SetTarget(std::string target);
+  const std::string& target() const { return target_; }
+  bool IsSpooler() const { return !target_.empty() && target_[0] == '|'; }
+
+  // A path: it can be opened for writing (opened here at the first job and kept open) and a
+  // printer port reports itself selected, not busy, without error. A spooler: the command is
+  // found.
+  bool Ready();
+
+  void BeginJob();
+  // The characters and CR LF. Output is collected and sent in large pieces (and at Flush);
+  // after a failure nothing more of the job is sent.
+  void WriteLine(std::string_view cp437);
+  // Sends what is collected, so the sheet is printed before the user changes it.
+  void Flush();
+  // The status of the writes since the previous call: 0, or the run-time error number of the
+  // first that failed.
+  int TakeStatus();
+  // Sends the rest; a spooler's input is closed and an exit status other than 0 counts as a
+  // failed write (reported by the next TakeStatus).
+  void EndJob();
+
+ private:
+  void Send(std::string_view bytes);
+  void Fail(int err);
+
+  std::string target_;
+  std::vector<std::string> command_;  // the spooler's words
+  int fd_ = -1;                       // the path, once opened
+  SpoolProcess spool_;
+  std::string buffer_;
+  int status_ = 0;
+  bool job_failed_ = false;
+};
+
+}  // namespace bukiva

@@ -1,0 +1,12 @@
+// Writing to a descriptor whose reader may be gone (a FIFO, a pipe to a spooler) without the
+// program being killed by SIGPIPE: the signal is held back for this thread during the write.
+#pragma once
+
+#include <string_view>
+
+namespace bukiva {
+
+// Writes all of data; 0 when it succeeded, otherwise the errno of the failing write.
+int WriteAllQuietly(int fd, std::string_view data);
+
+}  // namespace bukiva
