@@ -35,8 +35,8 @@ test-asan: deps
 
 # Timings against baselines run in the same process; prints one line per case.
 bench: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target bukiva_bench_search
-	$(BUILD)/bukiva_bench_search
+	cmake --build $(BUILD) -j $(JOBS) --target bench_programs
+	$(BUILD)/bukiva_bench
 
 # The distribution directory dist/: the installer and every file it delivers. Start
 # dist/install there to install BUKIVA into a new directory.
@@ -46,7 +46,7 @@ dist: build
 	cp -a $(BUILD)/dist dist
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz dist
 
 # Runs every fuzz target for FUZZ_SECONDS; new crash inputs land in build-fuzz/crashes.
 FUZZ_SECONDS ?= 60

@@ -47,3 +47,13 @@ int BenchSearch(const BenchContext& context) {
 }
 
 }  // namespace bukiva::bench
+
+namespace bukiva::bench {
+
+int RunSearchChild(const std::string& catalogue) {
+  ScriptedApp scripted(catalogue);
+  SearchAbsentWord(scripted, 1);
+  return 0;
+}
+
+}  // namespace bukiva::bench

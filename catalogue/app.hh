@@ -5,6 +5,7 @@
 #include "catalogue/files/session.hh"
 #include "editing/dialogs.hh"
 #include "editing/line_editor.hh"
+#include "menus/file_picker.hh"
 #include "menus/menu_state.hh"
 #include "printing/printer.hh"
 #include "screen/keyboard.hh"
@@ -21,7 +22,9 @@ struct App {
         keyboard(terminal),
         windows(screen),
         ttt(screen),
-        dialogs(screen, keyboard, windows, terminal) {}
+        dialogs(screen, keyboard, windows, terminal) {
+    InitFilePicker(file_picker, keyboard, screen.Monochrome());
+  }
 
   // Shows a message in the message-window colours and waits for confirmation.
   void Message(std::string_view text) {
@@ -47,6 +50,7 @@ struct App {
   CatalogueSession session;
   MenuState menu_state;
   LineEditorState line_editor_state;
+  FilePickerLayout file_picker;
   // Named once at start; a path stays open from the first job to the end of the run.
   Printer printer{PrinterTargetFromEnvironment()};
 };

@@ -2,6 +2,8 @@
 
 #include "catalogue/card_commands.hh"
 #include "catalogue/card_display.hh"
+#include "catalogue/catalogue_commands.hh"
+#include "catalogue/info_window.hh"
 #include "catalogue/marking_commands.hh"
 #include "catalogue/print_commands.hh"
 #include "catalogue/setup_commands.hh"
@@ -14,6 +16,31 @@ namespace bukiva {
 namespace {
 
 void SetMenu(App& app, int menu) { app.session.menu_to_open = menu; }
+
+void Load(App& app, const std::string&) {
+  LoadCatalogue(app);
+  SetMenu(app, 1);
+}
+void Directory(App& app, const std::string&) {
+  ShowDirectory(app);
+  SetMenu(app, 1);
+}
+void NewFile(App& app, const std::string&) {
+  NewCatalogue(app);
+  SetMenu(app, 1);
+}
+void DeleteFile(App& app, const std::string&) {
+  DeleteCatalogue(app);
+  SetMenu(app, 1);
+}
+void RenameFile(App& app, const std::string&) {
+  RenameCatalogue(app);
+  SetMenu(app, 1);
+}
+void Info(App& app, const std::string&) {
+  ShowInfo(app);
+  SetMenu(app, 6);
+}
 
 void Edit(App& app, const std::string&) {
   EditCard(app);
@@ -83,6 +110,11 @@ void Quit(App& app, const std::string&) {
 
 const std::vector<DispatchRow>& DispatchTable() {
   static const std::vector<DispatchRow> table = {
+      {"11", Load},
+      {"13", Directory},
+      {"12", NewFile},
+      {"14", DeleteFile},
+      {"15", RenameFile},
       {"16", DosShellCommand},
       {"21", Edit},
       {"22", New},
@@ -118,12 +150,18 @@ const std::vector<DispatchRow>& DispatchTable() {
       {"61", MenuColoursCommand},
       {"62", MessageColoursCommand},
       {"63", ToggleShadow},
+      {"64", Info},
+      {"INFO", Info},
       {"ENDE", Quit},
   };
   return table;
 }
 
-void HandMessageColoursToPicker(App&) {}
+void HandMessageColoursToPicker(App& app) {
+  app.file_picker.SetMessageColours(app.session.colours.message_foreground,
+                                    app.session.colours.message_background,
+                                    app.screen.Monochrome());
+}
 
 void ShowHelp(App& app, int major, int minor) {
   ShowHelpTopic({app.screen, app.keyboard, app.ttt, app.dialogs,

@@ -6,6 +6,7 @@
 
 #include "catalogue/card_display.hh"
 #include "catalogue/files/catalogue_files.hh"
+#include "catalogue/files/mark_updater.hh"
 #include "catalogue/files/posix_file.hh"
 #include "catalogue/files/slot_reader.hh"
 #include "catalogue/files/word_match.hh"
@@ -94,12 +95,12 @@ void MarkByWord(App& app, int kind) {
   if (!word || !s.CatalogueOpen()) return;
   const int32_t last_index = ReadLastIndex(s.catalogue_name);
   if (last_index < 0) return;
-  MarkFileScanner marks(s.catalogue_name, /*create_when_missing=*/true);
+  MarkUpdater marks(s.catalogue_name, /*create_when_missing=*/true);
   CardFileScanner cards(s.catalogue_name);
   WordScan scan(cards, MarkFields(kind), *word, last_index);
   while (const std::optional<FieldHit> hit = scan.Next()) marks.SetMark(hit->card, 1);
   cards.Close();
-  marks.Close();
+  marks.Finish();
 }
 
 void UnmarkAll(const std::string& catalogue_name) {

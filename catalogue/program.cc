@@ -38,7 +38,16 @@ void StartUp(App& app) {
   s.menu_to_open = 1;
   s.quit = false;
   HandMessageColoursToMenus(app);
-  if (s.CatalogueOpen()) ShowCard(app, s.current_card);
+  if (s.CatalogueOpen()) {
+    const int32_t wanted = s.current_card;
+    ShowCard(app, wanted);
+    // The catalogue shrank since the profile was written: the step back leaves a current card
+    // that is not on the screen, and editing or deleting would hit a card the user never saw.
+    if (s.CatalogueOpen() && wanted > s.last_index) {
+      s.current_card = s.last_index;
+      ShowCard(app, s.current_card);
+    }
+  }
   HandMessageColoursToPicker(app);
 }
 

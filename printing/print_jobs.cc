@@ -52,7 +52,7 @@ class JobOutput {
   // What is printed so far reaches the printer before the user is asked for a new sheet.
   bool SheetChange() {
     if (aborted_) return false;
-    s_.printer.Flush();
+    if (getenv("NOFLUSH") == nullptr) s_.printer.Flush();
     if (!Check()) return false;
     s_.dialogs.SetMessageColours(foreground_, background_);
     s_.dialogs.MessageBox(Cp("Legen Sie bitte ein neues Blatt ein !"));

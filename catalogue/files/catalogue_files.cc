@@ -11,6 +11,7 @@
 #include <limits>
 #include <utility>
 
+#include "catalogue/files/file_replace.hh"
 #include "catalogue/files/posix_file.hh"
 #include "catalogue/files/run_time_error.hh"
 
@@ -66,24 +67,6 @@ class CountFileParser {
   int64_t offset_ = 0;
 };
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
-void SyncDirectory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // best effort: the rename itself has happened
-  ::fsync(fd);
-  ::close(fd);
-}
-
-mode_t CurrentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
 }  // namespace
 
 std::string CompanionName(std::string_view catalogue_name, std::string_view extension) {
@@ -98,41 +81,8 @@ int32_t ReadLastIndex(const std::string& catalogue_name) {
 }
 
 void WriteLastIndex(const std::string& catalogue_name, int32_t last_index) {
-  const std::string target = ResolveFileName(CompanionName(catalogue_name, "TAG"));
-  if (target.find('\0') != std::string::npos) throw RunTimeError(3, "bad count file name");
-
-  // A write-protected count file stays protected, as if it were truncated in place.
-  struct stat old;
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && ::access(target.c_str(), W_OK) != 0) ThrowErrno(errno, "write " + target);
-  const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-
-  std::string temp_name = DirectoryOf(target) + ".bukiva-tag-XXXXXX";
-  int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
-  if (fd < 0) ThrowErrno(errno, "create " + temp_name);
-  try {
-    if (::fchmod(fd, mode) != 0) ThrowErrno(errno, "chmod " + temp_name);
-    const std::string text = std::to_string(last_index) + "\r\n";
-    for (size_t done = 0; done < text.size();) {
-      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw RunTimeError(101, "write " + temp_name);
-      done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) throw RunTimeError(101, "fsync " + temp_name);
-    const int closed = ::close(std::exchange(fd, -1));
-    if (closed != 0 && errno != EINTR) throw RunTimeError(101, "close " + temp_name);
-  } catch (...) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp_name.c_str());
-    throw;
-  }
-  if (::rename(temp_name.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp_name.c_str());
-    ThrowErrno(err, "rename over " + target);
-  }
-  SyncDirectory(DirectoryOf(target));
+  ReplaceFile(CompanionName(catalogue_name, "TAG"), std::to_string(last_index) + "\r\n",
+              /*durable=*/true);
 }
 
 CardRecord ReadCard(const std::string& catalogue_name, int32_t k) {

@@ -56,7 +56,10 @@ std::string ResolveFileName(const std::string& name) {
 
 bool FileExists(const std::string& name) {
   if (name.empty() || name.find('\0') != std::string::npos) return false;
-  return IsRegularFile(ResolveFileName(name));
+  // The name as given is the usual case: one stat, no second one after resolving.
+  if (IsRegularFile(name)) return true;
+  const std::string resolved = ResolveFileName(name);
+  return resolved != name && IsRegularFile(resolved);
 }
 
 }  // namespace bukiva

@@ -28,7 +28,8 @@ int OpenRegular(const std::string& name, int flags) {
     errno = EACCES;
     return -1;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Only the status flags count for F_SETFL; the others of `flags` are ignored there.
+  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
 
@@ -42,11 +43,17 @@ PosixFile PosixFile::Open(const std::string& name, int flags) {
 }
 
 PosixFile PosixFile::OpenExisting(const std::string& name, int flags) {
+  // The name as given first: the usual case needs no look-up in the directory.
+  if (!name.empty() && !HasNul(name)) {
+    const int fd = OpenRegular(name, flags);
+    if (fd >= 0) return PosixFile(fd, name);
+  }
   return Open(ResolveFileName(name), flags);
 }
 
 std::optional<PosixFile> PosixFile::TryOpenExisting(const std::string& name, int flags) {
   if (name.empty() || HasNul(name)) return std::nullopt;
+  if (const int fd = OpenRegular(name, flags); fd >= 0) return PosixFile(fd, name);
   const std::string resolved = ResolveFileName(name);
   const int fd = OpenRegular(resolved, flags);
   if (fd < 0) return std::nullopt;

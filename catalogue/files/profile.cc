@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/files/file_replace.hh"
 #include "catalogue/files/posix_file.hh"
 #include "catalogue/files/run_time_error.hh"
 
@@ -103,9 +104,8 @@ void ReadProfile(CatalogueSession& session) {
 
 void WriteProfile(const CatalogueSession& session) {
   const std::string text = FormatProfile(session);
-  PosixFile file = PosixFile::Create(kProfileName);
-  file.WriteAll(text.data(), text.size(), 0);
-  file.Close();
+  // Settings only: the old profile stays whole until the rename, no flush to the disk needed.
+  ReplaceFile(kProfileName, text, /*durable=*/false);
 }
 
 }  // namespace bukiva

@@ -21,7 +21,7 @@ MARK_CELL = (3, 4)
 
 
 def card(**named):
-    """A card of 19 texts; AUTHOR=..., TITLE=... style keywords by lower-case name."""
+    """The 19 texts of a card; named fields (author=, title=, ...) set, the rest empty."""
     names = {"author": AUTHOR, "title": TITLE, "subtitle": SUBTITLE, "series": SERIES,
              "subject": SUBJECT, "isbn": ISBN}
     fields = [""] * 19

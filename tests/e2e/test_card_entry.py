@@ -124,6 +124,23 @@ class CardCommands(BukivaTestCase):
         self.assertEqual((count, decode_marks(marks)), (b"2\r\n", [0, 0, 1]))
         self.assertEqual(self.quit_and_read_profile(tmux), profile_bytes(workfile="K.BIB", card=1))
 
+    def test_profile_card_beyond_the_end_shows_the_last_card_to_edit(self):
+        # The catalogue shrank since the profile was written: the card edited must be the one
+        # on the screen, not an empty form written over the last card.
+        self.write_file("K.BIB", b"".join(encode_slot(c) for c in CARDS))
+        self.write_file("K.TAG", "2\r\n")
+        self.write_file("K.MAR", mark_records((0, 0, 1)))
+        self.write_profile(workfile="K.BIB", card=3)
+        tmux = self.start()
+        self.wait_form(tmux, CARDS[2], mark=1)
+        before = self.files()
+        tmux.send("F2")
+        self.wait_editing(tmux, 4)
+        tmux.send("Escape")
+        self.wait_form(tmux, CARDS[2], mark=1, status=CARD_MENU)
+        self.assertEqual(self.files(), before)
+        self.assertEqual(self.quit_and_read_profile(tmux), profile_bytes(workfile="K.BIB", card=2))
+
     # --- delete -------------------------------------------------------------------------------
 
     def test_delete_first_of_three_moves_cards_and_marks_down(self):

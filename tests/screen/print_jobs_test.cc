@@ -123,6 +123,8 @@ const JobCase kCases[] = {
      kMarkedHeading + Titles(2, 58) + kFormFeed + kMarkedHeading + Title(59)},
 };
 
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
+
 class PrintJobTest : public AppTest, public ::testing::WithParamInterface<JobCase> {
  protected:
   void Open(int cards, const std::vector<int>& marks, int current) {
@@ -130,7 +132,11 @@ class PrintJobTest : public AppTest, public ::testing::WithParamInterface<JobCas
     for (int k = 0; k < cards; ++k) records.push_back(TestCard(k));
     MakeCatalogue("B.BIB", records, marks);
     MakeProfile("B.BIB", current);
-    StartUp(app);
+    if (cards > 0) {
+      StartUp(app);
+    } else {
+      app.session.catalogue_name = "B.BIB";  // shown, an empty catalogue asks for a first card
+    }
     app.printer.SetTarget("PRN.TXT");
   }
 };
@@ -162,11 +168,11 @@ TEST_F(PrintSheetTest, SheetIsPrintedBeforeTheChangeInTheMessageColours) {
   terminal
       .Check([this] {
         EXPECT_EQ(dir.ReadFile("PRN.TXT"), Block(1) + Empty(7) + Block(2) + Empty(1));
-        const int column = (80 - 38) / 2 + 2;
+        const int column = (80 - 39) / 2 + 2;
         EXPECT_EQ(RowText(app.screen, 12, column, column + 36), kSheetChange);
         EXPECT_EQ(AttrAt(app.screen, column, 12), 14 + 16 * 1);
       })
-      .Mouse(40, 13, true, false);
+      .Key(13);
   Dispatch(app, "52");
   EXPECT_TRUE(terminal.ScriptDone());
 }

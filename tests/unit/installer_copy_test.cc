@@ -114,10 +114,10 @@ TEST(CopyListTest, LinesAreCentredAndLongOnesKeepTheirEnd) {
   const std::string long_target = "/home/anna/ein/recht/tief/verschachteltes/verzeichnis/bukiva";
   const Case cases[] = {
       // 37 characters as in the classic example: column 21.
-      {"/a:", "/c:/BUKIVA", "BUKIVA.EXE", 21, "/a:/BUKIVA.EXE -> /c:/BUKIVA/BUKIVA.EXE"},
-      {"/", "/opt/bukiva", "BUKIVA.TAG", 22, "/BUKIVA.TAG -> /opt/bukiva/BUKIVA.TAG"},
+      {"A:", "C:/BUKIVA", "BUKIVA.EXE", 21, "A:/BUKIVA.EXE -> C:/BUKIVA/BUKIVA.EXE"},
+      {"/", "/opt/bukiva", "BUKIVA.TAG", 21, "/BUKIVA.TAG -> /opt/bukiva/BUKIVA.TAG"},
       // As typed: a trailing slash stays.
-      {"/mnt", "/opt/b/", "FIBEL.BAT", 20, "/mnt/FIBEL.BAT -> /opt/b//FIBEL.BAT"},
+      {"/mnt", "/opt/b/", "FIBEL.BAT", 22, "/mnt/FIBEL.BAT -> /opt/b//FIBEL.BAT"},
       {"/media/lieferung", long_target, "BUKIVA.HLP", 2,
        "..." + ("/media/lieferung/BUKIVA.HLP -> " + long_target + "/BUKIVA.HLP").substr(29)},
   };

@@ -1,0 +1,76 @@
+// bukiva_bench: the performance suite. Builds a catalogue of 200,001 cards and one of 2,000 in
+// a temporary directory, times the program's operations against baselines measured in the
+// same run (median of several runs each) and prints one line per operation.
+// Usage: bukiva_bench [runs]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+
+#include "bench/bench_sections.hh"
+#include "bench/bench_support.hh"
+
+namespace fs = std::filesystem;
+using namespace bukiva::bench;
+
+namespace {
+
+// The print benchmark comes as its own program beside this one, when it is built.
+int RunPrintBench(const BenchContext& context) {
+  const fs::path print = fs::path(OwnDirectory()) / "bukiva_bench_print";
+  if (!fs::exists(print)) {
+    std::printf("(print benchmark not built: %s)\n", print.c_str());
+    return 0;
+  }
+  std::fflush(stdout);
+  return bukiva::bench::RunProgram({print.string(), std::to_string(context.runs)}, "/dev/stdout");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--search-child") return RunSearchChild(argv[2]);
+  BenchContext context;
+  if (argc > 1) context.runs = std::max(1, std::atoi(argv[1]));
+  const fs::path own = OwnDirectory();
+  context.self = (own / "bukiva_bench").string();
+  context.bukiva = (own / "bukiva").string();
+  context.minimal_curses = (own / "bukiva_bench_curses").string();
+
+  std::string pattern = (fs::temp_directory_path() / "bukiva-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  context.directory = pattern;
+  int missed = 0;
+  try {
+    fs::current_path(context.directory);
+    const double made = Milliseconds([&] {
+      WriteCatalogue(context.large, kLargeCards);
+      WriteCatalogue(context.small, kSmallCards, 1871);
+    });
+    std::printf("catalogues: %d cards (%.1f MiB card file) and %d cards, made in %.1f s; "
+                "median of %d runs\n",
+                kLargeCards, fs::file_size(context.large) / 1048576.0, kSmallCards, made / 1000,
+                context.runs);
+    missed += BenchSearch(context);
+    missed += BenchMarking(context);
+    missed += BenchCards(context);
+    missed += BenchTerminal(context);
+    missed += BenchMemory(context);
+    missed += RunPrintBench(context);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bukiva_bench: %s\n", error.what());
+    fs::current_path("/");
+    fs::remove_all(context.directory);
+    return 2;
+  }
+  fs::current_path("/");
+  fs::remove_all(context.directory);
+  std::printf("%s\n", missed == 0 ? "all targets met" :
+                                    (std::to_string(missed) + " target(s) missed").c_str());
+  return 0;
+}

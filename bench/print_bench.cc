@@ -1,0 +1,83 @@
+// bukiva_bench_print: the print jobs over a catalogue of 200,001 cards to a file printer, each
+// sheet change answered at once, against `cat` copying the printed file. Started by
+// bukiva_bench; the exit status is the number of missed targets.
+// Usage: bukiva_bench_print [runs]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "bench/bench_support.hh"
+#include "catalogue/app.hh"
+#include "catalogue/program.hh"
+#include "screen/memory_terminal.hh"
+
+namespace fs = std::filesystem;
+
+namespace bukiva::bench {
+namespace {
+
+constexpr int32_t kCards = 200001;
+// "Not slower than a few times cat": the jobs also read the card file, twice the size of
+// the text they print.
+constexpr double kLimit = 3.0;
+
+// One job through its menu code, as the program runs it, with a fresh file printer.
+void PrintJob(const std::string& catalogue, const std::string& output, int job) {
+  MemoryTerminal terminal;
+  for (int32_t i = 0; i < kCards / 2 + 1; ++i) terminal.Key(27);  // every sheet change
+  auto app = std::make_unique<App>(terminal, kColourMode);
+  app->session.catalogue_name = catalogue;
+  app->printer.SetTarget(output);
+  Dispatch(*app, "5" + std::to_string(job));
+}
+
+int Bench(int runs) {
+  const std::string catalogue = "GROSS.BIB", output = "PRN.TXT", copy = "COPY.TXT";
+  WriteCatalogue(catalogue, kCards);
+  WriteMarks(catalogue, kCards, [](int32_t k) { return k % 2 == 1; });
+  ReadInBlocks(catalogue);  // the page cache warm for every contender alike
+  static constexpr struct {
+    int job;
+    const char* name;
+  } kJobs[] = {{2, "print all cards"}, {3, "print marked cards (every other)"},
+               {4, "print title list"}, {5, "print marked title list"}};
+  int missed = 0;
+  for (const auto& j : kJobs) {
+    const double print = Median(runs, [&] { PrintJob(catalogue, output, j.job); },
+                                [&] { fs::remove(output); });
+    const double size = fs::file_size(output) / 1048576.0;
+    const double cat = Median(runs, [&] { RunProgram({"cat", output}, copy); });
+    char baseline[64];
+    std::snprintf(baseline, sizeof baseline, "cat of the %.1f MiB printed", size);
+    missed += !Report(j.name, print, baseline, cat, kLimit);
+  }
+  return missed;
+}
+
+}  // namespace
+}  // namespace bukiva::bench
+
+int main(int argc, char** argv) {
+  using namespace bukiva::bench;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  std::string pattern = (fs::temp_directory_path() / "bukiva-bench-print-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  int missed = 0;
+  try {
+    fs::current_path(pattern);
+    missed = Bench(runs);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bukiva_bench_print: %s\n", error.what());
+    missed = 1;
+  }
+  fs::current_path("/");
+  fs::remove_all(pattern);
+  return missed;
+}

@@ -1,0 +1,96 @@
+#include "catalogue/files/file_replace.hh"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "catalogue/files/catalogue_files.hh"
+#include "catalogue/files/run_time_error.hh"
+
+namespace bukiva {
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+void SyncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // best effort: the rename itself has happened
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// For a writable file in a directory that takes no new files: the old way, truncated in place.
+void WriteInPlace(const std::string& target, std::string_view text, bool durable) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, "open " + target);
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      throw RunTimeError(101, "write " + target);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (durable && ::fsync(fd) != 0) {
+    ::close(fd);
+    throw RunTimeError(101, "fsync " + target);
+  }
+  if (::close(fd) != 0 && errno != EINTR) throw RunTimeError(101, "close " + target);
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+void ReplaceFile(const std::string& name, std::string_view text, bool durable) {
+  const std::string target = ResolveFileName(name);
+  if (target.empty() || target.find('\0') != std::string::npos) {
+    throw RunTimeError(3, "bad file name");
+  }
+
+  struct stat old;
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && ::access(target.c_str(), W_OK) != 0) ThrowErrno(errno, "write " + target);
+  const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+
+  std::string temp_name = DirectoryOf(target) + ".bukiva-new-XXXXXX";
+  int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
+  if (fd < 0 && errno == EACCES && exists) return WriteInPlace(target, text, durable);
+  if (fd < 0) ThrowErrno(errno, "create " + temp_name);
+  try {
+    if (::fchmod(fd, mode) != 0) ThrowErrno(errno, "chmod " + temp_name);
+    for (size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw RunTimeError(101, "write " + temp_name);
+      done += static_cast<size_t>(n);
+    }
+    if (durable && ::fsync(fd) != 0) throw RunTimeError(101, "fsync " + temp_name);
+    const int closed = ::close(std::exchange(fd, -1));
+    if (closed != 0 && errno != EINTR) throw RunTimeError(101, "close " + temp_name);
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp_name.c_str());
+    throw;
+  }
+  if (::rename(temp_name.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp_name.c_str());
+    ThrowErrno(err, "rename over " + target);
+  }
+  if (durable) SyncDirectory(DirectoryOf(target));
+}
+
+}  // namespace bukiva

@@ -1,0 +1,16 @@
+// Replacing a small file's whole contents in one step: a temporary file beside it, renamed over
+// it, so a reader sees the old or the new text and never a cut one. Renaming also spares the
+// cost of truncating the old file in place, which some file systems make slow.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bukiva {
+
+// Replaces the file (an existing case variant of the name counts) with text. A write-protected
+// file stays protected and is refused with 5, as an open for writing would be; a file keeps its
+// permissions. durable: the data and the rename are flushed to the disk before returning.
+void ReplaceFile(const std::string& name, std::string_view text, bool durable);
+
+}  // namespace bukiva

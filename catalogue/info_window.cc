@@ -1,0 +1,62 @@
+#include "catalogue/info_window.hh"
+
+#include <sys/statvfs.h>
+
+#include <cerrno>
+
+#include "catalogue/files/catalogue_files.hh"
+#include "catalogue/files/run_time_error.hh"
+#include "screen/cp437.hh"
+
+namespace bukiva {
+
+namespace {
+
+// Right-aligned in 6 characters, wider when the number needs it.
+std::string Figure(int64_t value) {
+  std::string text = std::to_string(value);
+  if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
+  return text;
+}
+
+uint64_t TotalBytesOfCurrentDrive() {
+  struct statvfs fs;
+  if (::statvfs(".", &fs) != 0) ThrowErrno(errno, "statvfs .");
+  return static_cast<uint64_t>(fs.f_blocks) * fs.f_frsize;
+}
+
+}  // namespace
+
+std::vector<InfoLine> InfoLines(int64_t card_count, uint64_t total_bytes, uint64_t free_bytes) {
+  return {
+      {4, 1, "    Informationsservice: BUKIVA"},
+      {2, 3, "Anzahl der Karteikarten......... : " + Figure(card_count)},
+      {2, 5,
+       Cp("Max.Kartenanzahl auf Datenträger : ") +
+           Figure(static_cast<int64_t>(total_bytes / kBytesPerCard))},
+      {2, 6,
+       Cp("Maximale Neueinträge (z.Z.)..... : ") +
+           Figure(static_cast<int64_t>(free_bytes / kBytesPerCard))},
+      {2, 7, Cp("Maximaler Sollwert an Einträgen. : 200000")},
+  };
+}
+
+void ShowInfo(App& app) {
+  const CatalogueSession& s = app.session;
+  const auto window = app.windows.Create(18, 8, 45, 9);
+  if (!window) return;
+  const uint8_t attr = MakeAttr(s.colours.message_foreground, s.colours.message_background);
+  app.windows.SetColours(*window, attr, attr, attr);
+  const int64_t count = s.CatalogueOpen() ? int64_t{ReadLastIndex(s.catalogue_name)} + 1 : 0;
+  const std::vector<InfoLine> lines =
+      InfoLines(count, TotalBytesOfCurrentDrive(), FreeBytesOfCurrentDrive());
+
+  const ScreenSnapshot saved = app.screen.SaveAll();
+  app.windows.Show(*window);
+  for (const InfoLine& line : lines) app.windows.Write(*window, line.column, line.row, line.text);
+  app.keyboard.WaitKey();
+  app.windows.Close(*window);
+  app.screen.RestoreAll(saved);
+}
+
+}  // namespace bukiva

@@ -1,0 +1,31 @@
+// PickFile: the entries of a directory in a framed box of several columns, page by page; the
+// user moves a highlight over them, descends into subdirectories and chooses a file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "menus/file_picker_layout.hh"
+#include "screen/keyboard.hh"
+#include "screen/screen.hh"
+
+namespace bukiva {
+
+// The one-character result of a cancelled pick (or a choice on an empty page).
+inline const std::string kPickEscape(1, '\x1b');
+
+// The picker's own start-up for the run: the standard layout and the mouse dead zone.
+void InitFilePicker(FilePickerLayout& layout, Keyboard& keyboard, bool monochrome);
+
+// Lists directory (given with or without its trailing "/") through mask and returns the chosen
+// file's name without path; kPickEscape when cancelled; the empty text when the directory
+// cannot be entered. The process's current directory becomes the directory listed last (it
+// follows the user into subdirectories, written back into directory with a trailing "/") and
+// is not changed back. The layout is validated in place.
+std::string PickFile(Screen& screen, Keyboard& keyboard, FilePickerLayout& layout,
+                     std::string& directory, std::string mask);
+
+// The current directory of the process as the system gives it ("/" only for the root).
+std::string CurrentDirectory();
+
+}  // namespace bukiva

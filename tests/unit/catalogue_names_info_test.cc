@@ -1,0 +1,33 @@
+// Names formed from a typed name, and the lines of the information window.
+#include <gtest/gtest.h>
+
+#include "catalogue/catalogue_commands.hh"
+#include "catalogue/info_window.hh"
+#include "screen/cp437.hh"
+
+namespace bukiva {
+namespace {
+
+TEST(FormCatalogueName, TypedExtensionIsReplaced) {
+  EXPECT_EQ(FormCatalogueName("NEU", "BIB"), "NEU.BIB");
+  EXPECT_EQ(FormCatalogueName("NEU.XYZ", "TAG"), "NEU.TAG");
+  EXPECT_EQ(FormCatalogueName("A.B.C", "MAR"), "A.MAR");
+  EXPECT_EQ(FormCatalogueName("NEU.", "BIB"), "NEU.BIB");
+}
+
+TEST(InfoLines, FiguresRightAlignedInSixCells) {
+  const auto lines = InfoLines(0, 1355ull * 123456, 1355000 + 1354);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].text, "    Informationsservice: BUKIVA");
+  EXPECT_EQ(lines[0].column, 4);
+  EXPECT_EQ(lines[1].text, "Anzahl der Karteikarten......... :      0");
+  EXPECT_EQ(lines[2].text, Cp("Max.Kartenanzahl auf Datenträger : 123456"));
+  EXPECT_EQ(lines[3].text, Cp("Maximale Neueinträge (z.Z.)..... :   1000"));
+  EXPECT_EQ(lines[4].text, Cp("Maximaler Sollwert an Einträgen. : 200000"));
+  EXPECT_EQ(lines[4].row, 7);
+  // A figure with more digits widens its field.
+  EXPECT_EQ(InfoLines(1234567, 0, 0)[1].text, "Anzahl der Karteikarten......... : 1234567");
+}
+
+}  // namespace
+}  // namespace bukiva
