@@ -52,10 +52,11 @@ class JobOutput {
   // What is printed so far reaches the printer before the user is asked for a new sheet.
   bool SheetChange() {
     if (aborted_) return false;
-    if (getenv("NOFLUSH") == nullptr) s_.printer.Flush();
+    s_.printer.EndOfSheet();
     if (!Check()) return false;
+    if (sheet_text_.empty()) sheet_text_ = Cp("Legen Sie bitte ein neues Blatt ein !");
     s_.dialogs.SetMessageColours(foreground_, background_);
-    s_.dialogs.MessageBox(Cp("Legen Sie bitte ein neues Blatt ein !"));
+    s_.dialogs.MessageBox(sheet_text_);
     return true;
   }
   // The job's end; a failure of the last piece (or of the spooler) still shows the window.
@@ -88,6 +89,7 @@ class JobOutput {
   PrintServices& s_;
   int foreground_, background_;
   std::string line_;
+  std::string sheet_text_;
   bool aborted_ = false;
   bool finished_ = false;
 };

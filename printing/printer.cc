@@ -86,6 +86,8 @@ bool Printer::Ready() {
     fd_ = ::open(path.c_str(), flags, 0666);
     if (fd_ < 0) return false;
     if (fifo) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    struct stat opened {};
+    plain_file_ = ::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode);
   }
   return PortReady(fd_);
 }
@@ -112,6 +114,10 @@ void Printer::Flush() {
   if (job_failed_ || buffer_.empty()) return;
   Send(buffer_);
   buffer_.clear();
+}
+
+void Printer::EndOfSheet() {
+  if (IsSpooler() || !plain_file_) Flush();
 }
 
 void Printer::Send(std::string_view bytes) {

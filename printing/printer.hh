@@ -36,8 +36,11 @@ class Printer {
   // The characters and CR LF. Output is collected and sent in large pieces (and at Flush);
   // after a failure nothing more of the job is sent.
   void WriteLine(std::string_view cp437);
-  // Sends what is collected, so the sheet is printed before the user changes it.
+  // Sends what is collected.
   void Flush();
+  // The sheet is printed before the user changes it: what is collected is sent, except to a
+  // plain file, which has no sheets and gets its text in large pieces.
+  void EndOfSheet();
   // The status of the writes since the previous call: 0, or the run-time error number of the
   // first that failed.
   int TakeStatus();
@@ -52,6 +55,7 @@ class Printer {
   std::string target_;
   std::vector<std::string> command_;  // the spooler's words
   int fd_ = -1;                       // the path, once opened
+  bool plain_file_ = false;           // fd_ is a regular file
   SpoolProcess spool_;
   std::string buffer_;
   int status_ = 0;

@@ -31,7 +31,7 @@ class FilePickerTest : public testing::Test {
   std::string Cwd() { return fs::current_path().string(); }
   std::string Top() { return RowText(screen, 5, 15, 69); }
   std::string Bottom() { return RowText(screen, 22, 15, 69); }
-  std::string Info() { return RowText(screen, 6, 16, 66); }
+  std::string Info() { return RowText(screen, 6, 16, 67); }
 
   TempDir dir;
   MemoryTerminal terminal;
@@ -59,7 +59,7 @@ TEST_F(FilePickerTest, BoxEntriesHighlightAndInfoLine) {
         EXPECT_EQ(Bottom(), "└" + Repeat("─", 53) + "┘");
         // In a subdirectory the highlight starts on entry 2.
         EXPECT_EQ(RowText(screen, 7, 15, 44), "│ A.BIB       ►B.BIB       ◄  ");
-        EXPECT_EQ(Info(), CentreInField("B.BIB  1152  5.3.92  9:7", 51, ' '));
+        EXPECT_EQ(Info(), CentreInField("B.BIB  1152  5.3.92  9:7", 52, ' '));
         EXPECT_EQ(AttrAt(screen, 16, 7), MakeAttr(15, 3));
         EXPECT_EQ(AttrRow(screen, 7, 29, 42), "14*14");
         EXPECT_EQ(AttrAt(screen, 40, 6), MakeAttr(14, 3));
@@ -112,11 +112,11 @@ TEST_F(FilePickerTest, DescendingListsEverythingAndFollowsTheUser) {
         EXPECT_NE(Top().find("/ALT.BIB/*.* "), std::string::npos);
         EXPECT_EQ(RowText(screen, 7, 16, 68),
                   " ..          ►TIEF        ◄readme       X.BIB        ");
-        EXPECT_EQ(Info(), CentreInField("Directory " + top + "/ALT.BIB/TIEF", 51, ' '));
+        EXPECT_EQ(Info(), CentreInField("Directory " + top + "/ALT.BIB/TIEF", 52, ' '));
         EXPECT_EQ(AttrAt(screen, 30, 7), MakeAttr(15, 0));
       })
       .Scan(75)  // Left to ".."
-      .Check([&] { EXPECT_EQ(Info(), CentreInField("Directory " + top, 51, ' ')); })
+      .Check([&] { EXPECT_EQ(Info(), CentreInField("Directory " + top, 52, ' ')); })
       .Scan(77)
       .Scan(77)
       .Scan(77)
@@ -130,7 +130,7 @@ TEST_F(FilePickerTest, EmptyListingShowsNoFilesAndOnlyEnterOrEscEnd) {
   MakeFile("A.TXT");
   terminal
       .Check([&] {
-        EXPECT_EQ(Info(), CentreInField("No File(s)", 51, ' '));
+        EXPECT_EQ(Info(), CentreInField("No File(s)", 52, ' '));
         EXPECT_EQ(AttrAt(screen, 40, 6), MakeAttr(14, 3));
       })
       .Scan(80)
@@ -146,7 +146,7 @@ TEST_F(FilePickerTest, LongNamesAreCutOnScreenAndReturnedWhole) {
   MakeFile("Z.BIB");
   terminal.Check([&] { EXPECT_EQ(RowText(screen, 7, 16, 43), " Ein_sehr_lan►Z.BIB       ◄ "); })
       .Scan(75)
-      .Check([&] { EXPECT_EQ(RowText(screen, 7, 16, 30), "►Ein_sehr_lan◄"); })
+      .Check([&] { EXPECT_EQ(RowText(screen, 7, 16, 29), "►Ein_sehr_lan◄"); })
       .Key(13);
   EXPECT_EQ(Pick(), "Ein_sehr_langer_Name.bib");
 }

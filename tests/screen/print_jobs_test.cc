@@ -160,14 +160,14 @@ INSTANTIATE_TEST_SUITE_P(Jobs, PrintJobTest, ::testing::ValuesIn(kCases),
 
 class PrintSheetTest : public PrintJobTest {};
 
-// The sheet reaches the printer before the user is asked to change it, in the message colours.
-TEST_F(PrintSheetTest, SheetIsPrintedBeforeTheChangeInTheMessageColours) {
+// The box of the sheet change in the message colours. (That the sheet reaches a device before
+// the box shows is tested with a FIFO among the failures.)
+TEST_F(PrintSheetTest, SheetChangeInTheMessageColours) {
   Open(3, {}, 0);
   app.session.colours.message_foreground = 14;
   app.session.colours.message_background = 1;
   terminal
       .Check([this] {
-        EXPECT_EQ(dir.ReadFile("PRN.TXT"), Block(1) + Empty(7) + Block(2) + Empty(1));
         const int column = (80 - 39) / 2 + 2;
         EXPECT_EQ(RowText(app.screen, 12, column, column + 36), kSheetChange);
         EXPECT_EQ(AttrAt(app.screen, column, 12), 14 + 16 * 1);
