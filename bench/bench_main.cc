@@ -1,13 +1,16 @@
 // bukiva_bench: the performance suite. Builds a catalogue of 200,001 cards and one of 2,000 in
 // a temporary directory, times the program's operations against baselines measured in the
 // same run (median of several runs each) and prints one line per operation.
-// Usage: bukiva_bench [runs]
+// Usage: bukiva_bench [runs [part...]]   parts: search marking cards terminal memory print
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "bench/bench_sections.hh"
 #include "bench/bench_support.hh"
@@ -25,7 +28,7 @@ int RunPrintBench(const BenchContext& context) {
     return 0;
   }
   std::fflush(stdout);
-  return bukiva::bench::RunProgram({print.string(), std::to_string(context.runs)}, "/dev/stdout");
+  return bukiva::bench::RunProgram({print.string(), std::to_string(context.runs)}, "-");
 }
 
 }  // namespace
@@ -34,6 +37,11 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--search-child") return RunSearchChild(argv[2]);
   BenchContext context;
   if (argc > 1) context.runs = std::max(1, std::atoi(argv[1]));
+  // Only the parts named after the runs, for profiling one of them; all when none is named.
+  const std::vector<std::string> parts(argv + std::min(argc, 2), argv + argc);
+  const auto wanted = [&parts](const std::string& part) {
+    return parts.empty() || std::find(parts.begin(), parts.end(), part) != parts.end();
+  };
   const fs::path own = OwnDirectory();
   context.self = (own / "bukiva_bench").string();
   context.bukiva = (own / "bukiva").string();
@@ -56,12 +64,12 @@ int main(int argc, char** argv) {
                 "median of %d runs\n",
                 kLargeCards, fs::file_size(context.large) / 1048576.0, kSmallCards, made / 1000,
                 context.runs);
-    missed += BenchSearch(context);
-    missed += BenchMarking(context);
-    missed += BenchCards(context);
-    missed += BenchTerminal(context);
-    missed += BenchMemory(context);
-    missed += RunPrintBench(context);
+    if (wanted("search")) missed += BenchSearch(context);
+    if (wanted("marking")) missed += BenchMarking(context);
+    if (wanted("cards")) missed += BenchCards(context);
+    if (wanted("terminal")) missed += BenchTerminal(context);
+    if (wanted("memory")) missed += BenchMemory(context);
+    if (wanted("print")) missed += RunPrintBench(context);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bukiva_bench: %s\n", error.what());
     fs::current_path("/");

@@ -19,7 +19,7 @@ struct BenchContext {
   std::string directory;
   std::string large = "GROSS.BIB";
   std::string small = "KLEIN.BIB";
-  int runs = 5;
+  int runs = 9;
   std::string bukiva;         // the catalogue program
   std::string minimal_curses; // the baseline program of the start-up
   std::string self;           // this binary, started again for the memory figure

@@ -172,8 +172,10 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& stdout_f
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const std::string target = stdout_file.empty() ? "/dev/null" : stdout_file;
-  posix_spawn_file_actions_addopen(&actions, 1, target.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  if (target != "-") {
+    posix_spawn_file_actions_addopen(&actions, 1, target.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  }
   std::vector<std::string> args = argv;
   std::vector<char*> raw;
   for (std::string& a : args) raw.push_back(a.data());

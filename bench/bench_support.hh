@@ -41,7 +41,8 @@ uint64_t ReadInBlocks(const std::string& file);  // returns the bytes read
 // Writes `bytes` bytes of zeros to a new file, 1 MiB per call, and closes it.
 void WriteInBlocks(const std::string& file, uint64_t bytes);
 
-// Runs a program (searched in PATH) with stdout to `stdout_file` (/dev/null when empty);
+// Runs a program (searched in PATH) with stdout to `stdout_file` (/dev/null when empty, this
+// program's own for "-");
 // returns its exit status, or -1 when it did not exit normally.
 int RunProgram(const std::vector<std::string>& argv, const std::string& stdout_file = {});
 

@@ -21,9 +21,11 @@ namespace bukiva::bench {
 namespace {
 
 constexpr int32_t kCards = 200001;
-// "Not slower than a few times cat": the jobs also read the card file, twice the size of
-// the text they print.
+// All cards: "not slower than a few times cat" of what it prints (it also reads the card file,
+// twice the size of the text). The other jobs print only part of what they read (a half, a
+// few bytes per 1152-byte slot), so their baseline also reads the card file.
 constexpr double kLimit = 3.0;
+constexpr double kListLimit = 2.0;
 
 // One job through its menu code, as the program runs it, with a fresh file printer.
 void PrintJob(const std::string& catalogue, const std::string& output, int job) {
@@ -43,17 +45,24 @@ int Bench(int runs) {
   static constexpr struct {
     int job;
     const char* name;
-  } kJobs[] = {{2, "print all cards"}, {3, "print marked cards (every other)"},
-               {4, "print title list"}, {5, "print marked title list"}};
+    bool list;
+  } kJobs[] = {{2, "print all cards", false},
+               {3, "print marked cards (every other)", true},
+               {4, "print title list", true},
+               {5, "print marked title list", true}};
   int missed = 0;
   for (const auto& j : kJobs) {
     const double print = Median(runs, [&] { PrintJob(catalogue, output, j.job); },
                                 [&] { fs::remove(output); });
     const double size = fs::file_size(output) / 1048576.0;
-    const double cat = Median(runs, [&] { RunProgram({"cat", output}, copy); });
+    const double cat = Median(runs, [&] {
+      if (j.list) ReadInBlocks(catalogue);
+      RunProgram({"cat", output}, copy);
+    });
     char baseline[64];
-    std::snprintf(baseline, sizeof baseline, "cat of the %.1f MiB printed", size);
-    missed += !Report(j.name, print, baseline, cat, kLimit);
+    std::snprintf(baseline, sizeof baseline, "%scat of the %.1f MiB printed",
+                  j.list ? "read card file + " : "", size);
+    missed += !Report(j.name, print, baseline, cat, j.list ? kListLimit : kLimit);
   }
   return missed;
 }

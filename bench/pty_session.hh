@@ -31,6 +31,7 @@ class PtySession {
 
   // Bytes read since the last Mark().
   size_t BytesSinceMark() const { return since_mark_.size(); }
+  const std::string& OutputSinceMark() const { return since_mark_; }
   void Mark() { since_mark_.clear(); }
 
  private:

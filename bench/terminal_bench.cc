@@ -65,9 +65,34 @@ Timing MedianTiming(int runs, Timing (*run)(const BenchContext&), const BenchCon
   return {frames[frames.size() / 2], wholes[wholes.size() / 2]};
 }
 
-struct Bytes {
-  size_t page_down = 0, open = 0, close = 0, repaint = 0;
+struct Count {
+  size_t bytes = 0;
+  size_t text = 0;  // without the control sequences: what the cells' characters need alone
 };
+struct Bytes {
+  Count page_down, open, close;
+  size_t repaint = 0;
+};
+
+// Bytes of output that are not part of an escape sequence (CSI, charset choice, ESC letter).
+size_t TextBytes(const std::string& output) {
+  size_t text = 0;
+  for (size_t i = 0; i < output.size(); ++i) {
+    if (output[i] != '\x1b') {
+      ++text;
+      continue;
+    }
+    if (i + 1 < output.size() && output[i + 1] == '[') {
+      i += 2;
+      while (i < output.size() && !(output[i] >= '@' && output[i] <= '~')) ++i;
+    } else if (i + 1 < output.size() && (output[i + 1] == '(' || output[i + 1] == ')')) {
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return text;
+}
 
 Bytes CountBytes(const BenchContext& context) {
   PtySession session({context.bukiva}, context.directory);
@@ -78,7 +103,7 @@ Bytes CountBytes(const BenchContext& context) {
     session.Mark();
     session.Send(keys);
     session.ReadUntilQuiet();
-    return session.BytesSinceMark();
+    return Count{session.BytesSinceMark(), TextBytes(session.OutputSinceMark())};
   };
   bytes.page_down = count(kPgDn);
   bytes.open = count("\r");   // the pull-down of SUCHFUNKTIONEN, preselected by the paging
@@ -95,11 +120,13 @@ Bytes CountBytes(const BenchContext& context) {
   return bytes;
 }
 
-bool ReportBytes(const char* what, size_t bytes, size_t repaint) {
-  const double share = 100.0 * static_cast<double>(bytes) / static_cast<double>(repaint);
+bool ReportBytes(const char* what, Count count, size_t repaint) {
+  const double share = 100.0 * static_cast<double>(count.bytes) / static_cast<double>(repaint);
   const bool met = share <= 15.0;
-  std::printf("%-40s %9zu B  | %-34s %9zu B  | share %5.1f %% (target <= 15 %%) %s\n", what, bytes,
-              "full repaint of the page", repaint, share, met ? "ok" : "MISSED");
+  std::printf("%-40s %9zu B  | %-34s %9zu B  | share %5.1f %% (target <= 15 %%) %s"
+              " [characters alone %zu B]\n",
+              what, count.bytes, "full repaint of the page", repaint, share, met ? "ok" : "MISSED",
+              count.text);
   std::fflush(stdout);
   return met;
 }

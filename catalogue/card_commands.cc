@@ -47,10 +47,10 @@ void CloseGap(const CatalogueSession& s, int32_t first, int32_t last) {
   // Marks follow their cards, so that mark k still describes card k.
   std::optional<PosixFile> marks = PosixFile::TryOpenExisting(s.mark_file_name);
   if (marks) ShiftRecordsDown(*marks, kMarkRecordBytes, first + 1, last);
+  WriteLastIndex(s.catalogue_name, last - 1);
   uint8_t slot[kSlotBytes];
   EncodeCard(CardRecord{}, slot);
   cards.WriteAll(slot, kSlotBytes, RecordOffset(last, kSlotBytes));
-  WriteLastIndex(s.catalogue_name, last - 1);
   cards.Close();
   if (marks) {
     const uint8_t unmarked[kMarkRecordBytes] = {};

@@ -66,7 +66,7 @@ void ExportMarked(App& app) {
   CardFileScanner cards(s.catalogue_name);
   // An overwritten target is an empty catalogue until its last file is written: a crash midway
   // must not leave an old count naming cards that are no longer there.
-
+  if (FileExists(CompanionName(target, "TAG"))) WriteLastIndex(target, -1);
   RecordFileWriter copies(target, kSlotBytes);
   for (int32_t i = 0; i <= last_index; ++i) {
     if (marks.Marked(i)) copies.AddRecord(cards.Slot(i));

@@ -25,18 +25,38 @@ uint64_t TotalBytesOfCurrentDrive() {
   return static_cast<uint64_t>(fs.f_blocks) * fs.f_frsize;
 }
 
+constexpr int kInteriorWidth = 43;
+
+// A figure line at window column 2. Today's drives give figures too wide for the window, and
+// the window would wrap them into the next line: such a line moves to column 1 and, if still
+// too wide, shortens its label before the " : ".
+InfoLine FigureLine(int row, std::string label, int64_t value) {
+  const std::string figure = Figure(value);
+  InfoLine line{2, row, label + figure};
+  if (static_cast<int>(line.text.size()) <= kInteriorWidth - 1) return line;
+  line.column = 1;
+  const size_t room = kInteriorWidth;
+  if (line.text.size() > room) {
+    const std::string colon = " : ";
+    label.resize(label.size() - colon.size());
+    const size_t keep =
+        room > colon.size() + figure.size() ? room - colon.size() - figure.size() : 0;
+    if (label.size() > keep) label.resize(keep);
+    line.text = label + colon + figure;
+  }
+  return line;
+}
+
 }  // namespace
 
 std::vector<InfoLine> InfoLines(int64_t card_count, uint64_t total_bytes, uint64_t free_bytes) {
   return {
       {4, 1, "    Informationsservice: BUKIVA"},
-      {2, 3, "Anzahl der Karteikarten......... : " + Figure(card_count)},
-      {2, 5,
-       Cp("Max.Kartenanzahl auf Datenträger : ") +
-           Figure(static_cast<int64_t>(total_bytes / kBytesPerCard))},
-      {2, 6,
-       Cp("Maximale Neueinträge (z.Z.)..... : ") +
-           Figure(static_cast<int64_t>(free_bytes / kBytesPerCard))},
+      FigureLine(3, "Anzahl der Karteikarten......... : ", card_count),
+      FigureLine(5, Cp("Max.Kartenanzahl auf Datenträger : "),
+                 static_cast<int64_t>(total_bytes / kBytesPerCard)),
+      FigureLine(6, Cp("Maximale Neueinträge (z.Z.)..... : "),
+                 static_cast<int64_t>(free_bytes / kBytesPerCard)),
       {2, 7, Cp("Maximaler Sollwert an Einträgen. : 200000")},
   };
 }

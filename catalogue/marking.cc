@@ -107,7 +107,7 @@ void UnmarkAll(const std::string& catalogue_name) {
   const int32_t last_index = ReadLastIndex(catalogue_name);
   // Overwritten in place and cut to length at the end, rather than truncated first: a crash
   // midway must not leave cards without their mark records.
-  PosixFile marks = PosixFile::Create(MarkFileName(catalogue_name));
+  PosixFile marks = PosixFile::OpenOrCreate(MarkFileName(catalogue_name));
   const std::vector<uint8_t> unmarked(static_cast<size_t>(kMarksPerBlock) * kMarkRecordBytes);
   for (int64_t first = 0; first <= last_index;) {
     const int64_t count = std::min<int64_t>(kMarksPerBlock, last_index - first + 1);

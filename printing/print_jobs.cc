@@ -30,9 +30,9 @@ class JobOutput {
   JobOutput(const JobOutput&) = delete;
   JobOutput& operator=(const JobOutput&) = delete;
 
-  bool Line(std::string_view cp437) {
+  bool Line(std::string_view cp437, std::string_view more = {}) {
     if (aborted_) return false;
-    s_.printer.WriteLine(cp437);
+    s_.printer.WriteLine(cp437, more);
     return Check();
   }
   bool EmptyLines(int count) {
@@ -44,8 +44,13 @@ class JobOutput {
   bool FormFeed() { return Line("\f"); }
   bool CardBlock(const CardFields& card, int32_t number, int first_line) {
     for (int line = first_line; line <= kCardBlockLines; ++line) {
-      CardBlockLine(card, number, line, line_);
-      if (!Line(line_)) return false;
+      if (line == 1) {
+        CardBlockLine(card, number, line, line_);
+        if (!Line(line_)) return false;
+      } else {
+        const LineParts parts = CardBlockParts(card, line);
+        if (!Line(parts.label, parts.value)) return false;
+      }
     }
     return true;
   }

@@ -63,13 +63,19 @@ CardFields FieldsOfCard(const CardRecord& card) {
   return fields;
 }
 
-void CardBlockLine(const CardFields& card, int32_t number, int line, std::string& out) {
+LineParts CardBlockParts(const CardFields& card, int line) {
   const int i = line - 1;
-  out = Labels()[i];
+  const int field = line == kNumberLine ? -1 : kBlock[i].field;
+  return {Labels()[i], field >= 0 ? card[field] : std::string_view()};
+}
+
+void CardBlockLine(const CardFields& card, int32_t number, int line, std::string& out) {
+  const LineParts parts = CardBlockParts(card, line);
+  out.assign(parts.label);
   if (line == kNumberLine) {
     out += std::to_string(number);
-  } else if (kBlock[i].field >= 0) {
-    out += card[kBlock[i].field];
+  } else {
+    out += parts.value;
   }
 }
 

@@ -19,6 +19,11 @@ CardFields FieldsOfCard(const CardRecord& card);
 inline constexpr int kCardBlockLines = 23;
 // Line 1 to 23 of the card block (number is the card's index + 1), into out (replaced).
 void CardBlockLine(const CardFields& card, int32_t number, int line, std::string& out);
+// Lines 2 to 23 as label and value, without copying (line 1 holds the number instead).
+struct LineParts {
+  std::string_view label, value;
+};
+LineParts CardBlockParts(const CardFields& card, int line);
 
 inline constexpr size_t kTitleLineMaximum = 79;
 // Author, ",", title, cut to 79 characters.

@@ -96,6 +96,7 @@ void Printer::BeginJob() {
   buffer_.clear();
   status_ = 0;
   job_failed_ = false;
+  buffer_.reserve(kSendBytes + 1024);
   if (IsSpooler()) {
     if (const int err = spool_.Start(command_); err != 0) Fail(err);
   } else if (fd_ < 0 && !Ready()) {
@@ -103,10 +104,11 @@ void Printer::BeginJob() {
   }
 }
 
-void Printer::WriteLine(std::string_view cp437) {
+void Printer::WriteLine(std::string_view cp437) { WriteLine(cp437, {}); }
+
+void Printer::WriteLine(std::string_view first, std::string_view second) {
   if (job_failed_) return;
-  buffer_ += cp437;
-  buffer_ += "\r\n";
+  buffer_.append(first).append(second).append("\r\n");
   if (buffer_.size() >= kSendBytes) Flush();
 }
 

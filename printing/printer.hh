@@ -36,6 +36,8 @@ class Printer {
   // The characters and CR LF. Output is collected and sent in large pieces (and at Flush);
   // after a failure nothing more of the job is sent.
   void WriteLine(std::string_view cp437);
+  // A line given in two pieces (label and value).
+  void WriteLine(std::string_view first, std::string_view second);
   // Sends what is collected.
   void Flush();
   // The sheet is printed before the user changes it: what is collected is sent, except to a

@@ -140,8 +140,8 @@ int32_t AppendCardRecord(const std::string& catalogue_name, const CardRecord& ca
   // The mark goes before the count: a crash in between must not leave a card without its
   // mark record, which every display of that card reads.
   PosixFile marks = PosixFile::OpenOrCreate(CompanionName(catalogue_name, "MAR"));
-  WriteLastIndex(catalogue_name, k);
   WriteMarkRecord(marks, k, 0);
+  WriteLastIndex(catalogue_name, k);
   return k;
 }
 

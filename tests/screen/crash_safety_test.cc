@@ -118,8 +118,8 @@ class CrashSafetyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Memory-backed where there is one: a few hundred catalogue copies must stay cheap.
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                        : fs::temp_directory_path();
+    const fs::path base =
+        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string pattern = (base / "bukiva-crash-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
@@ -127,7 +127,8 @@ class CrashSafetyTest : public ::testing::Test {
     fs::current_path(dir_);
     source_ = MakeCatalogueBytes("K", kCards);
     old_target_ = MakeCatalogueBytes("Alt", kOldTargetCards);
-    for (int i = 0; i < kCards; ++i) original_index_[source_.bib.substr(i * kSlotBytes, kSlotBytes)] = i;
+    for (int i = 0; i < kCards; ++i)
+      original_index_[source_.bib.substr(i * kSlotBytes, kSlotBytes)] = i;
   }
   void TearDown() override {
     std::error_code ignored;
@@ -212,7 +213,8 @@ class CrashSafetyTest : public ::testing::Test {
     }
   }
 
-  void ExpectUnchanged(const std::string& base, const CatalogueBytes& bytes, const std::string& at) {
+  void ExpectUnchanged(const std::string& base, const CatalogueBytes& bytes,
+                       const std::string& at) {
     EXPECT_EQ(ReadAll(dir_ / (base + ".BIB")), bytes.bib) << base << ".BIB after " << at;
     EXPECT_EQ(ReadAll(dir_ / (base + ".TAG")), bytes.tag) << base << ".TAG after " << at;
     EXPECT_EQ(ReadAll(dir_ / (base + ".MAR")), bytes.mar) << base << ".MAR after " << at;
@@ -244,47 +246,51 @@ TEST_F(CrashSafetyTest, NewCard) {
 
 TEST_F(CrashSafetyTest, DuplicateCard) {
   const auto is_copy = [&](const std::string& slot) { return slot == OriginalSlot(700); };
-  KillThroughout(700, "24", [](MemoryTerminal&) {}, [&](const std::string& at, bool finished) {
-    const Observed o = Observe(dir_, "K");
-    ExpectCardsKept(o, at, -1, is_copy);
-    ASSERT_TRUE(o.last_index == kCards - 1 || o.last_index == kCards) << at;
-    if (finished) {
-      EXPECT_EQ(o.last_index, kCards);
-    }
-    if (o.last_index == kCards) {
-      EXPECT_EQ(o.slots.back(), OriginalSlot(700)) << at;
-      EXPECT_EQ(o.marks.back(), 0) << at;
-    }
-  });
+  KillThroughout(
+      700, "24", [](MemoryTerminal&) {},
+      [&](const std::string& at, bool finished) {
+        const Observed o = Observe(dir_, "K");
+        ExpectCardsKept(o, at, -1, is_copy);
+        ASSERT_TRUE(o.last_index == kCards - 1 || o.last_index == kCards) << at;
+        if (finished) {
+          EXPECT_EQ(o.last_index, kCards);
+        }
+        if (o.last_index == kCards) {
+          EXPECT_EQ(o.slots.back(), OriginalSlot(700)) << at;
+          EXPECT_EQ(o.marks.back(), 0) << at;
+        }
+      });
 }
 
 TEST_F(CrashSafetyTest, DeleteCard) {
-  KillThroughout(3, "23", [](MemoryTerminal& t) { t.Key('J'); },
-                 [&](const std::string& at, bool finished) {
-    const Observed o = Observe(dir_, "K");
-    ExpectCardsKept(o, at, /*may_be_gone=*/3);
-    EXPECT_TRUE(o.last_index == kCards - 1 || o.last_index == kCards - 2) << at;
-    if (finished) {
-      EXPECT_EQ(o.last_index, kCards - 2);
-    }
-  });
+  KillThroughout(
+      3, "23", [](MemoryTerminal& t) { t.Key('J'); },
+      [&](const std::string& at, bool finished) {
+        const Observed o = Observe(dir_, "K");
+        ExpectCardsKept(o, at, /*may_be_gone=*/3);
+        EXPECT_TRUE(o.last_index == kCards - 1 || o.last_index == kCards - 2) << at;
+        if (finished) {
+          EXPECT_EQ(o.last_index, kCards - 2);
+        }
+      });
 }
 
 TEST_F(CrashSafetyTest, UnmarkAll) {
-  KillThroughout(0, "47", [](MemoryTerminal& t) { t.Key(13); },
-                 [&](const std::string& at, bool finished) {
-    const Observed o = Observe(dir_, "K");
-    ExpectCardsKept(o, at);
-    EXPECT_EQ(ReadAll(dir_ / "K.BIB"), source_.bib) << at;
-    ASSERT_EQ(o.last_index, kCards - 1) << at;
-    for (int k = 0; k < kCards; ++k) {
-      const int before = k % 3 == 0 ? 1 : 0;
-      ASSERT_TRUE(o.marks[k] == 0 || o.marks[k] == before) << "mark " << k << " after " << at;
-      if (finished) {
-        ASSERT_EQ(o.marks[k], 0) << k;
-      }
-    }
-  });
+  KillThroughout(
+      0, "47", [](MemoryTerminal& t) { t.Key(13); },
+      [&](const std::string& at, bool finished) {
+        const Observed o = Observe(dir_, "K");
+        ExpectCardsKept(o, at);
+        EXPECT_EQ(ReadAll(dir_ / "K.BIB"), source_.bib) << at;
+        ASSERT_EQ(o.last_index, kCards - 1) << at;
+        for (int k = 0; k < kCards; ++k) {
+          const int before = k % 3 == 0 ? 1 : 0;
+          ASSERT_TRUE(o.marks[k] == 0 || o.marks[k] == before) << "mark " << k << " after " << at;
+          if (finished) {
+            ASSERT_EQ(o.marks[k], 0) << k;
+          }
+        }
+      });
 }
 
 TEST_F(CrashSafetyTest, ExportOverAnExistingCatalogue) {

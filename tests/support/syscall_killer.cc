@@ -78,11 +78,11 @@ ChildRun RunTracedChild(const std::function<void()>& prepare,
 }
 
 bool ChangesFiles(long nr) {
-  static const std::set<long> kChanging = {
-      SYS_write,     SYS_pwrite64, SYS_writev,   SYS_pwritev, SYS_pwritev2,  SYS_rename,
-      SYS_renameat,  SYS_renameat2, SYS_ftruncate, SYS_truncate, SYS_unlink,  SYS_unlinkat,
-      SYS_open,      SYS_openat,   SYS_creat,    SYS_fsync,   SYS_fdatasync, SYS_fchmod,
-      SYS_close};
+  static const std::set<long> kChanging = {SYS_write,     SYS_pwrite64, SYS_writev,   SYS_pwritev,
+                                           SYS_pwritev2,  SYS_rename,   SYS_renameat, SYS_renameat2,
+                                           SYS_ftruncate, SYS_truncate, SYS_unlink,   SYS_unlinkat,
+                                           SYS_open,      SYS_openat,   SYS_creat,    SYS_fsync,
+                                           SYS_fdatasync, SYS_fchmod,   SYS_close};
   return kChanging.count(nr) != 0;
 }
 

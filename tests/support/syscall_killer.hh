@@ -10,10 +10,10 @@
 namespace bukiva::test {
 
 struct ChildRun {
-  bool traced = false;             // false: ptrace is not permitted here
-  bool killed = false;             // killed before syscall kill_at
-  int exit_code = -1;              // when it ran to its end: 0 ok, 3 an exception escaped
-  std::vector<long> syscalls;      // numbers of the calls entered, in order
+  bool traced = false;         // false: ptrace is not permitted here
+  bool killed = false;         // killed before syscall kill_at
+  int exit_code = -1;          // when it ran to its end: 0 ok, 3 an exception escaped
+  std::vector<long> syscalls;  // numbers of the calls entered, in order
 };
 
 // Forks; the child runs prepare (untraced), then operation under ptrace, then exits. With

@@ -27,6 +27,16 @@ TEST(InfoLines, FiguresRightAlignedInSixCells) {
   EXPECT_EQ(lines[4].row, 7);
   // A figure with more digits widens its field.
   EXPECT_EQ(InfoLines(1234567, 0, 0)[1].text, "Anzahl der Karteikarten......... : 1234567");
+  EXPECT_EQ(InfoLines(1234567, 0, 0)[1].column, 2);
+}
+
+TEST(InfoLines, FiguresOfLargeDrivesStayInsideTheWindow) {
+  const auto eight = InfoLines(0, 1355ull * 12345678, 0)[2];
+  EXPECT_EQ(eight.column, 1);
+  EXPECT_EQ(eight.text, Cp("Max.Kartenanzahl auf Datenträger : 12345678"));
+  const auto ten = InfoLines(0, 1355ull * 1234567890, 0)[2];
+  EXPECT_EQ(ten.column, 1);
+  EXPECT_EQ(ten.text, Cp("Max.Kartenanzahl auf Datenträg : 1234567890"));
 }
 
 }  // namespace
