@@ -1,5 +1,8 @@
 #include "catalogue/card_commands.hh"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <optional>
 
 #include "catalogue/card_display.hh"
@@ -46,7 +49,14 @@ void CloseGap(const CatalogueSession& s, int32_t first, int32_t last) {
   ShiftRecordsDown(cards, kSlotBytes, first + 1, last);
   // Marks follow their cards, so that mark k still describes card k.
   std::optional<PosixFile> marks = PosixFile::TryOpenExisting(s.mark_file_name);
-  if (marks) ShiftRecordsDown(*marks, kMarkRecordBytes, first + 1, last);
+  if (marks) {
+    // A mark file shorter than the catalogue (damaged, or written elsewhere) moves what it
+    // holds; the cards are moved already and must not be left without their count.
+    struct stat info {};
+    const int64_t records = ::fstat(marks->fd(), &info) == 0 ? info.st_size / kMarkRecordBytes : 0;
+    const int32_t mark_last = static_cast<int32_t>(std::min<int64_t>(last, records - 1));
+    ShiftRecordsDown(*marks, kMarkRecordBytes, first + 1, mark_last);
+  }
   WriteLastIndex(s.catalogue_name, last - 1);
   uint8_t slot[kSlotBytes];
   EncodeCard(CardRecord{}, slot);

@@ -3,6 +3,8 @@
 # otherwise names the missing ones.
 set -e
 need="cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3"
+# The spooler test prints through CUPS to its PDF printer and reads the PDF back.
+need="$need cups cups-client printer-driver-cups-pdf poppler-utils"
 command -v ninja >/dev/null 2>&1 || need="$need ninja-build"
 missing=""
 for pkg in $need; do

@@ -4,14 +4,16 @@ text in UTF-8, form feed kept) and the text of the PDF made from it (pdftotext).
 CUPS, the PDF printer or poppler-utils are missing or the scheduler cannot start.
 
 Debian's text filter (texttopdf) embeds its font without a ToUnicode table, so pdftotext reads
-each glyph as some other character. The check therefore asks that the PDF's text is the list
-character for character under one consistent substitution: an umlaut sent as two UTF-8 bytes
-read as two characters, or a code page 437 byte that is no UTF-8, breaks lengths or the
-one-to-one mapping. Where the filter does write ToUnicode, the substitution is the identity."""
+each glyph by its glyph number: letters come out as other letters, and digits and punctuation
+as control codes that it drops. The check therefore compares the words of letters line by line
+under one consistent substitution: an umlaut sent as two UTF-8 bytes (two glyphs), or a code
+page 437 byte that is no UTF-8, breaks the word lengths or the one-to-one mapping. Where the
+filter does write ToUnicode, the substitution is the identity."""
 
 import glob
 import os
 import pwd
+import re
 import shutil
 import subprocess
 import tempfile
@@ -180,7 +182,7 @@ class PrintingThroughCups(BukivaTestCase):
         pdfs = [p for p in glob.glob(os.path.join(pdf_directory(), "*.pdf"))
                 if os.path.getmtime(p) >= started]
         for p in pdfs:
-            self.addCleanup(os.remove, p) if not os.environ.get("KEEP_PDF") else None
+            self.addCleanup(os.remove, p)
         self.assertEqual(len(pdfs), 1, f"PDFs in {pdf_directory()}: {pdfs}")
         info = subprocess.run(["pdfinfo", pdfs[0]], capture_output=True, text=True).stdout
         self.assertRegex(info, r"Pages:\s+2\n")
@@ -189,18 +191,25 @@ class PrintingThroughCups(BukivaTestCase):
         self.assertTextUnderOneSubstitution(text, expected_text())
 
     def assertTextUnderOneSubstitution(self, got, want):
-        def pages(text):
-            return [[line.rstrip() for line in page.split("\n") if line.strip()]
-                    for page in text.split("\f") if page.strip()]
-        got_pages, want_pages = pages(got), pages(want)
+        """got is pdftotext -layout output: words of letters, one substitution for all."""
+        def pages(text, words):
+            result = []
+            for page in text.split("\f"):
+                lines = [words(line) for line in page.split("\n")]
+                lines = [w for w in lines if w]
+                if lines:
+                    result.append(lines)
+            return result
+        got_pages = pages(got, str.split)
+        want_pages = pages(want, lambda line: re.findall(r"[^\W\d_]+", line))
         self.assertEqual([len(p) for p in got_pages], [len(p) for p in want_pages], got)
         mapping, reverse = {}, {}
         for got_page, want_page in zip(got_pages, want_pages):
-            for got_line, want_line in zip(got_page, want_page):
-                self.assertEqual(len(got_line), len(want_line),
-                                 f"PDF line {got_line!r} for {want_line!r}")
-                for g, w in zip(got_line, want_line):
-                    self.assertEqual(mapping.setdefault(w, g), g, f"{w!r} read as two glyphs")
+            for got_words, want_words in zip(got_page, want_page):
+                self.assertEqual([len(w) for w in got_words], [len(w) for w in want_words],
+                                 f"PDF words {got_words} for {want_words}")
+                for g, w in zip("".join(got_words), "".join(want_words)):
+                    self.assertEqual(mapping.setdefault(w, g), g, f"{w!r} printed two ways")
                     self.assertEqual(reverse.setdefault(g, w), w,
                                      f"{reverse.get(g)!r} and {w!r} print alike")
         for umlaut in "üßö":

@@ -105,6 +105,17 @@ TEST_F(CardCommandsTest, DeletingCardZeroMovesTheLaterCardsAndTheirMarks) {
   EXPECT_EQ(RowText(app.screen, 25, 77, 80), "    ");
 }
 
+TEST_F(CardCommandsTest, DeletingWithAShortMarkFileStillClosesTheGap) {
+  OpenThree(0);
+  dir.WriteFile("B.MAR", std::string(128, '\0'));
+  terminal.Key('J');
+  Dispatch(app, "23");
+  ASSERT_EQ(ReadLastIndex("B.BIB"), 1);
+  EXPECT_EQ(Author(0), "Kafka, Franz");
+  EXPECT_EQ(Author(1), "Mann, Thomas");
+  EXPECT_EQ(ReadMark("B.BIB", 0), 0);
+}
+
 TEST_F(CardCommandsTest, DeleteAnsweredNoChangesNothing) {
   OpenThree(2);
   const std::string before = dir.ReadFile("B.BIB");

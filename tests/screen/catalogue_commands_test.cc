@@ -189,8 +189,11 @@ TEST_F(CatalogueCommandsTest, InfoWindowShowsTheCardCount) {
         EXPECT_EQ(RowText(app.screen, 8, 18, 62), "┌" + Repeat("─", 43) + "┐");
         EXPECT_EQ(RowText(app.screen, 9, 22, 52), "    Informationsservice: BUKIVA");
         EXPECT_EQ(RowText(app.screen, 11, 20, 60), "Anzahl der Karteikarten......... :      3");
-        EXPECT_EQ(RowText(app.screen, 13, 20, 54), "Max.Kartenanzahl auf Datenträger : ");
-        EXPECT_EQ(RowText(app.screen, 14, 20, 54), "Maximale Neueinträge (z.Z.)..... : ");
+        // The drive figures depend on the machine; their lines stay inside the frame.
+        EXPECT_NE(RowText(app.screen, 13, 19, 61).find("Max.Kartenanzahl auf Daten"),
+                  std::string::npos);
+        EXPECT_NE(RowText(app.screen, 14, 19, 61).find("Maximale Neueinträge"), std::string::npos);
+        EXPECT_EQ(RowText(app.screen, 15, 62, 62), "│");
         EXPECT_EQ(RowText(app.screen, 15, 20, 60), "Maximaler Sollwert an Einträgen. : 200000");
         EXPECT_EQ(AttrRow(app.screen, 12, 18, 62), "63*45");
       })
