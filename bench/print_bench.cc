@@ -52,8 +52,8 @@ int Bench(int runs) {
                {5, "print marked title list", true}};
   int missed = 0;
   for (const auto& j : kJobs) {
-    const double print = Median(runs, [&] { PrintJob(catalogue, output, j.job); },
-                                [&] { fs::remove(output); });
+    const double print = Median(
+        runs, [&] { PrintJob(catalogue, output, j.job); }, [&] { fs::remove(output); });
     const double size = fs::file_size(output) / 1048576.0;
     const double cat = Median(runs, [&] {
       if (j.list) ReadInBlocks(catalogue);

@@ -30,7 +30,8 @@ bool PortReady(int fd) {
   if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return true;
   // Selected, no error line, paper present; a parallel port must also not be busy (its busy
   // bit reads 1 when the printer is free).
-  const bool selected = (status & (LP_PSELECD | LP_PERRORP | LP_POUTPA)) == (LP_PSELECD | LP_PERRORP);
+  const bool selected =
+      (status & (LP_PSELECD | LP_PERRORP | LP_POUTPA)) == (LP_PSELECD | LP_PERRORP);
   if (major(st.st_rdev) == kUsbPrinterMajor) return selected;
   return selected && (status & LP_PBUSY) != 0;
 }
@@ -82,7 +83,8 @@ bool Printer::Ready() {
     struct stat st {};
     // A FIFO without a reader would block the open; with O_NONBLOCK it is simply not ready.
     const bool fifo = ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0);
+    const int flags =
+        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0);
     fd_ = ::open(path.c_str(), flags, 0666);
     if (fd_ < 0) return false;
     if (fifo) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);

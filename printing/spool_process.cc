@@ -60,9 +60,10 @@ bool CommandFound(const std::vector<std::string>& words) {
   std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
   while (true) {
     const size_t colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    if (Executable(dir + "/" + program)) return true;
+    const std::string_view dir = dirs.substr(0, colon);
+    // An empty entry is the current directory.
+    if (Executable((dir.empty() ? std::string(".") : std::string(dir)) + "/" + program))
+      return true;
     if (colon == std::string_view::npos) return false;
     dirs.remove_prefix(colon + 1);
   }

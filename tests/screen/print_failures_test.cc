@@ -1,10 +1,9 @@
 // Printing when it cannot: no catalogue, a printer that is not ready, a printer that fails in
 // the middle of a job, a catalogue file that fails to read, and the spooler targets.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -117,9 +116,8 @@ TEST_F(PrintFailureTest, FailedReadEndsTheJobThroughTheErrorWindow) {
   ExpectErrorWindow();
   Dispatch(app, "54");
   EXPECT_TRUE(terminal.ScriptDone());
-  EXPECT_EQ(dir.ReadFile("PRN.TXT"),
-            "Karteikarten-Titel\r\n" + std::string(75, '-') + "\r\n" + Cp("Müller 0,Tür\r\n") +
-                Cp("Müller 1,Tür\r\n"));
+  EXPECT_EQ(dir.ReadFile("PRN.TXT"), "Karteikarten-Titel\r\n" + std::string(75, '-') + "\r\n" +
+                                         Cp("Müller 0,Tür\r\n") + Cp("Müller 1,Tür\r\n"));
 }
 
 TEST_F(PrintFailureTest, MissingCardFileShowsTheErrorWindow) {

@@ -30,10 +30,25 @@ std::string Empty(int count) {
 CardRecord TestCard(int k) {
   CardRecord c = Card("Autor " + std::to_string(k), "Titel " + std::to_string(k));
   if (k == 1) {
-    const char* values[kFieldCount] = {
-        "Böll, Heinrich", "Ansichten eines Clowns", "Roman", "dtv", "Erzählung", "Kiepenheuer",
-        "", "3-423-00400-0", "1963", "12", "287", "9,80", "Regal 2", "Jürgen", "1.3.93", "Anna",
-        "2.2.93", "signiert", "Umschlag fleckig"};
+    const char* values[kFieldCount] = {"Böll, Heinrich",
+                                       "Ansichten eines Clowns",
+                                       "Roman",
+                                       "dtv",
+                                       "Erzählung",
+                                       "Kiepenheuer",
+                                       "",
+                                       "3-423-00400-0",
+                                       "1963",
+                                       "12",
+                                       "287",
+                                       "9,80",
+                                       "Regal 2",
+                                       "Jürgen",
+                                       "1.3.93",
+                                       "Anna",
+                                       "2.2.93",
+                                       "signiert",
+                                       "Umschlag fleckig"};
     for (int f = 0; f < kFieldCount; ++f) c.fields[f] = Cp(values[f]);
   }
   return c;
@@ -105,17 +120,37 @@ std::vector<int> MarkedBetween(int cards, int from, int to) {
 
 const JobCase kCases[] = {
     {"CurrentCardLines3To23", 1, 3, {}, 1, 0, Block(2, 3)},
-    {"AllCardsOdd", 2, 3, {}, 0, 1,
+    {"AllCardsOdd",
+     2,
+     3,
+     {},
+     0,
+     1,
      Block(1) + Empty(7) + Block(2) + Empty(1) + Block(3) + Empty(7)},
-    {"AllCardsEvenEndsWithSheetChange", 2, 4, {}, 0, 2,
+    {"AllCardsEvenEndsWithSheetChange",
+     2,
+     4,
+     {},
+     0,
+     2,
      Block(1) + Empty(7) + Block(2) + Empty(1) + Block(3) + Empty(7) + Block(4) + Empty(1)},
     {"AllCardsEmptyCatalogue", 2, 0, {}, 0, 0, ""},
     // A mark word of 2 is not a mark.
     {"MarkedCardsOneMarked", 3, 3, {0, 2, 1}, 0, 0, Block(3)},
-    {"MarkedCardsThree", 3, 5, {0, 1, 0, 1, 1}, 0, 1,
+    {"MarkedCardsThree",
+     3,
+     5,
+     {0, 1, 0, 1, 1},
+     0,
+     1,
      Block(2) + Empty(4) + Block(4) + kFormFeed + Block(5)},
     {"TitleList61", 4, 61, {}, 0, 1, kListHeading + Titles(0, 60) + kFormFeed + kListHeading},
-    {"TitleList62", 4, 62, {}, 0, 1,
+    {"TitleList62",
+     4,
+     62,
+     {},
+     0,
+     1,
      kListHeading + Titles(0, 60) + kFormFeed + kListHeading + Title(61)},
     {"TitleListEmptyCatalogue", 4, 0, {}, 0, 0, kListHeading},
     {"MarkedTitleListNoneMarked", 5, 3, {0, 0, 0}, 0, 0, kMarkedHeading},
@@ -185,7 +220,6 @@ TEST_F(PrintSheetTest, TwoJobsAppend) {
   Dispatch(app, "51");
   EXPECT_EQ(dir.ReadFile("PRN.TXT"), "alt\r\n" + kListHeading + Title(0) + Block(1, 3));
 }
-
 
 }  // namespace
 }  // namespace bukiva::test

@@ -1,7 +1,8 @@
 // The printed texts and the spooler's view of them.
+#include "printing/print_text.hh"
+
 #include <gtest/gtest.h>
 
-#include "printing/print_text.hh"
 #include "printing/printer.hh"
 #include "printing/spool_process.hh"
 #include "screen/cp437.hh"
@@ -28,7 +29,9 @@ TEST(CardBlockLine, NumberWithoutBlanksAndUmlautLabelsInCodePage437) {
   CardBlockLine(fields, 200001, 1, line);
   EXPECT_EQ(line, "    Datensatz.....: 200001");
   CardBlockLine(fields, 1, 16, line);
-  EXPECT_EQ(line, "    R\x81" "ckgabetermin: 1.4.93");
+  EXPECT_EQ(line,
+            "    R\x81"
+            "ckgabetermin: 1.4.93");
   CardBlockLine(fields, 1, 23, line);
   EXPECT_EQ(line, std::string(20, ' ') + "zweite");
 }
