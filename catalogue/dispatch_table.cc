@@ -3,7 +3,9 @@
 #include "catalogue/card_commands.hh"
 #include "catalogue/card_display.hh"
 #include "catalogue/catalogue_commands.hh"
+#include "catalogue/export_marked.hh"
 #include "catalogue/info_window.hh"
+#include "catalogue/marking.hh"
 #include "catalogue/marking_commands.hh"
 #include "catalogue/print_commands.hh"
 #include "catalogue/setup_commands.hh"
@@ -15,72 +17,27 @@ namespace bukiva {
 
 namespace {
 
-void SetMenu(App& app, int menu) { app.session.menu_to_open = menu; }
-
-void Load(App& app, const std::string&) {
-  LoadCatalogue(app);
-  SetMenu(app, 1);
-}
-void Directory(App& app, const std::string&) {
-  ShowDirectory(app);
-  SetMenu(app, 1);
-}
-void NewFile(App& app, const std::string&) {
-  NewCatalogue(app);
-  SetMenu(app, 1);
-}
-void DeleteFile(App& app, const std::string&) {
-  DeleteCatalogue(app);
-  SetMenu(app, 1);
-}
-void RenameFile(App& app, const std::string&) {
-  RenameCatalogue(app);
-  SetMenu(app, 1);
-}
-void Info(App& app, const std::string&) {
-  ShowInfo(app);
-  SetMenu(app, 6);
+// A command that needs nothing but the App.
+template <void (*Command)(App&)>
+void Run(App& app, const std::string&) {
+  Command(app);
 }
 
-void Edit(App& app, const std::string&) {
-  EditCard(app);
-  SetMenu(app, 2);
-}
-void New(App& app, const std::string&) {
+// "22" and "39" are the rows whose command the dispatcher guards itself.
+void NewIfOpen(App& app, const std::string&) {
   if (!app.session.CatalogueOpen()) {
     app.Message(Cp("Keine Datei in Bearbeitung."));
     return;
   }
   NewCard(app);
 }
-void Delete(App& app, const std::string&) {
-  DeleteCard(app);
-  SetMenu(app, 2);
-}
-void Duplicate(App& app, const std::string&) {
-  DuplicateCard(app);
-  SetMenu(app, 2);
-}
-
-void Next(App& app, const std::string&) {
-  NextCard(app);
-  SetMenu(app, 3);
-}
-void Previous(App& app, const std::string&) {
-  PreviousCard(app);
-  SetMenu(app, 3);
-}
-void First(App& app, const std::string&) {
-  FirstCard(app);
-  SetMenu(app, 3);
-}
-void Last(App& app, const std::string&) {
+void LastIfOpen(App& app, const std::string&) {
   if (!app.session.CatalogueOpen()) {
     app.Message(Cp("Keine Datei in Bearbeitung."));
     return;
   }
   LastCard(app);
-  SetMenu(app, 3);
+  app.session.menu_to_open = 3;
 }
 
 // "F10" and a menu digit from the bar, "F1" with a topic from elsewhere: the third and fourth
@@ -92,67 +49,65 @@ void Help(App& app, const std::string& code) {
   const int major = digit(2);
   const int minor = digit(3);
   ShowHelp(app, major, minor);
-  SetMenu(app, major != 0 ? major : minor);
+  app.session.menu_to_open = major != 0 ? major : minor;
 }
 
 void ToggleShadow(App& app, const std::string&) {
   int& shadow = app.session.colours.shadow;
   shadow = shadow == 1 ? 0 : 1;
-  SetMenu(app, 6);
 }
 
 void Quit(App& app, const std::string&) {
   if (app.AskYesNo(Cp(" Wollen Sie \"BUKIVA\" beenden ? ")) == 1) app.session.quit = true;
-  SetMenu(app, 7);
 }
 
 }  // namespace
 
 const std::vector<DispatchRow>& DispatchTable() {
   static const std::vector<DispatchRow> table = {
-      {"11", Load},
-      {"13", Directory},
-      {"12", NewFile},
-      {"14", DeleteFile},
-      {"15", RenameFile},
-      {"16", DosShellCommand},
-      {"21", Edit},
-      {"22", New},
-      {"23", Delete},
-      {"24", Duplicate},
-      {"31", SearchCommand},
-      {"32", SearchCommand},
-      {"33", SearchCommand},
-      {"34", SearchCommand},
-      {"35", SearchCommand},
-      {"36", Next},
-      {"37", Previous},
-      {"38", First},
-      {"39", Last},
-      {"41", MarkCurrentCommand},
-      {"42", UnmarkCurrentCommand},
-      {"43", MarkByWordCommand},
-      {"44", MarkByWordCommand},
-      {"45", MarkByWordCommand},
-      {"46", MarkByWordCommand},
-      {"47", UnmarkAllCommand},
-      {"441", MarkCurrentCommand},
-      {"442", UnmarkCurrentCommand},
-      {"48", NextMarkedCommand},
-      {"49", PreviousMarkedCommand},
-      {"410", ExportMarkedCommand},
-      {nullptr, Help},
-      {"51", PrintJobCommand},
-      {"52", PrintJobCommand},
-      {"53", PrintJobCommand},
-      {"54", PrintJobCommand},
-      {"55", PrintJobCommand},
-      {"61", MenuColoursCommand},
-      {"62", MessageColoursCommand},
-      {"63", ToggleShadow},
-      {"64", Info},
-      {"INFO", Info},
-      {"ENDE", Quit},
+      {"11", Run<LoadCatalogue>, 1},
+      {"13", Run<ShowDirectory>, 1},
+      {"12", Run<NewCatalogue>, 1},
+      {"14", Run<DeleteCatalogue>, 1},
+      {"15", Run<RenameCatalogue>, 1},
+      {"16", DosShellCommand, 1},
+      {"21", Run<EditCard>, 2},
+      {"22", NewIfOpen, kSameMenu},  // NewCard selects 2 when it stores a card
+      {"23", Run<DeleteCard>, 2},
+      {"24", Run<DuplicateCard>, 2},
+      {"31", SearchCommand, 3},
+      {"32", SearchCommand, 3},
+      {"33", SearchCommand, 3},
+      {"34", SearchCommand, 3},
+      {"35", SearchCommand, 3},
+      {"36", Run<NextCard>, 3},
+      {"37", Run<PreviousCard>, 3},
+      {"38", Run<FirstCard>, 3},
+      {"39", LastIfOpen, kSameMenu},
+      {"41", Run<MarkCurrent>, 4},
+      {"42", Run<UnmarkCurrent>, 4},
+      {"43", MarkByWordCommand, 4},
+      {"44", MarkByWordCommand, 4},
+      {"45", MarkByWordCommand, 4},
+      {"46", MarkByWordCommand, 4},
+      {"47", UnmarkAllCommand, 4},
+      {"441", Run<MarkCurrent>, kSameMenu},
+      {"442", Run<UnmarkCurrent>, kSameMenu},
+      {"48", Run<NextMarked>, 4},
+      {"49", Run<PreviousMarked>, 4},
+      {"410", Run<ExportMarked>, 4},
+      {nullptr, Help, kSameMenu},
+      {"51", PrintJobCommand, 5},
+      {"52", PrintJobCommand, 5},
+      {"53", PrintJobCommand, 5},
+      {"54", PrintJobCommand, 5},
+      {"55", PrintJobCommand, 5},
+      {"61", MenuColoursCommand, 6},
+      {"62", MessageColoursCommand, 6},
+      {"63", ToggleShadow, 6},
+      {"64", Run<ShowInfo>, 6},
+      {"INFO", Run<ShowInfo>, 6},
+      {"ENDE", Quit, 7},
   };
   return table;
 }

@@ -9,9 +9,13 @@
 
 namespace bukiva {
 
+// The menu a row preselects afterwards; kSameMenu leaves it to the action (or as it was).
+inline constexpr int kSameMenu = 0;
+
 struct DispatchRow {
   const char* code;  // compared as exact text; nullptr: any code holding "F1" (help)
   void (*action)(App& app, const std::string& code);
+  int menu;
 
   bool Matches(const std::string& command) const {
     return code != nullptr ? command == code : command.find("F1") != std::string::npos;

@@ -10,7 +10,6 @@ void PrintJobCommand(App& app, const std::string& code) {
   const PrintRequest request{s.catalogue_name, s.current_card, s.colours.message_foreground,
                              s.colours.message_background};
   PrintCommand(services, request, code.size() == 2 ? code[1] - '0' : 0);
-  app.session.menu_to_open = 5;
 }
 
 }  // namespace bukiva

@@ -55,6 +55,7 @@ void Dispatch(App& app, const std::string& code) {
   for (const DispatchRow& row : DispatchTable()) {
     if (!row.Matches(code)) continue;
     row.action(app, code);
+    if (row.menu != kSameMenu) app.session.menu_to_open = row.menu;
     return;
   }
 }

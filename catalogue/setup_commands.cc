@@ -7,7 +7,6 @@
 namespace bukiva {
 namespace {
 
-constexpr int kSetupMenu = 6;
 
 // Lets the user change the pair in the palette window; true when the new pair was taken.
 bool ChoosePair(App& app, int& foreground, int& background) {
@@ -33,14 +32,12 @@ bool ChoosePair(App& app, int& foreground, int& background) {
 void MenuColoursCommand(App& app, const std::string&) {
   ColourSettings& c = app.session.colours;
   ChoosePair(app, c.menu_foreground, c.menu_background);
-  app.session.menu_to_open = kSetupMenu;
 }
 
 void MessageColoursCommand(App& app, const std::string&) {
   ColourSettings& c = app.session.colours;
   if (ChoosePair(app, c.message_foreground, c.message_background)) HandMessageColoursToPicker(app);
   HandMessageColoursToMenus(app);
-  app.session.menu_to_open = kSetupMenu;
 }
 
 }  // namespace bukiva

@@ -6,7 +6,6 @@ namespace bukiva {
 
 void DosShellCommand(App& app, const std::string&) {
   RunDosShell(app.screen, app.ttt, app.port);
-  app.session.menu_to_open = 1;
 }
 
 }  // namespace bukiva
