@@ -45,14 +45,16 @@ void Dialogs::MessageBox(std::string_view text) {
   const int length = Length(text);
   screen_.CursorHide();
   const int x = (80 - (length + 2)) / 2;
-  message_snapshot_ = screen_.SaveAll();
+  // The box and its shadow only touch rows 11-16; saving just those keeps the many sheet
+  // changes of a long print job cheap, and restoring them gives back the same screen.
+  screen_.SaveRect(1, 11, 80, 6, message_snapshot_);
   screen_.DrawBox(x, 11, x + length + 3, 15, f, b, 1);
   screen_.DrawShadow(x, 11, length + 4, 5);
   screen_.WriteAt(x + 2, 12, f, b, text);
   screen_.WriteAt(38, 14, 0, 7, " OK ");
   keyboard_.WaitKey();
   keyboard_.WaitButtonsReleased();
-  screen_.RestoreAll(message_snapshot_);
+  screen_.RestoreRect(1, 11, 80, 6, message_snapshot_);
 }
 
 void Dialogs::NoticeBox(std::string_view line1, std::string_view line2, std::string_view line3,
