@@ -1,6 +1,7 @@
 #include "screen/screen.hh"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace bukiva {
 namespace {
@@ -136,7 +137,22 @@ void Screen::DrawShadow(int column, int row, int width, int height) {
   Touch();
 }
 
+namespace {
+bool InsidePage(int column, int row, int width, int height) {
+  return column >= 1 && row >= 1 && width >= 0 && height >= 0 &&
+         column + width - 1 <= kScreenColumns && row + height - 1 <= kScreenRows;
+}
+}  // namespace
+
 void Screen::SaveRect(int column, int row, int width, int height, ScreenSnapshot& buffer) const {
+  if (InsidePage(column, row, width, height)) {  // the usual case: whole row pieces
+    buffer.resize(static_cast<size_t>(width) * height);
+    for (int r = 0; r < height; ++r) {
+      const auto from = cells_.begin() + Offset(column, row + r);
+      std::copy(from, from + width, buffer.begin() + static_cast<std::ptrdiff_t>(r) * width);
+    }
+    return;
+  }
   buffer.assign(static_cast<size_t>(std::max(width, 0) * std::max(height, 0)), Cell{});
   size_t i = 0;
   for (int r = 0; r < height; ++r) {
@@ -148,6 +164,15 @@ void Screen::SaveRect(int column, int row, int width, int height, ScreenSnapshot
 }
 
 void Screen::RestoreRect(int column, int row, int width, int height, const ScreenSnapshot& buffer) {
+  if (InsidePage(column, row, width, height) &&
+      buffer.size() >= static_cast<size_t>(width) * height) {
+    for (int r = 0; r < height; ++r) {
+      const auto from = buffer.begin() + static_cast<std::ptrdiff_t>(r) * width;
+      std::copy(from, from + width, cells_.begin() + Offset(column, row + r));
+    }
+    Touch();
+    return;
+  }
   size_t i = 0;
   for (int r = 0; r < height; ++r) {
     for (int c = 0; c < width && i < buffer.size(); ++c, ++i) {
