@@ -35,6 +35,8 @@ int main() {
     code = error.code;
   } catch (const std::bad_alloc&) {
     code = 203;
+  } catch (const std::exception&) {
+    code = 255;  // a failure with no run-time error number of its own
   }
   if (code != 0) ShowFatalErrorBox(app.screen, app.keyboard, code);
   tty.Close();
