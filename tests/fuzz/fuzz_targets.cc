@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -31,12 +32,21 @@ void CardSlot(const uint8_t* data, size_t size) {
 }
 
 void CountFile(const uint8_t* data, size_t size) {
-  // The reader works on files: one per process, rewritten for each input.
-  static const std::string name = [] {
-    char pattern[] = "/tmp/bukiva-fuzz-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return std::string(dir ? dir : "/tmp") + "/F.BIB";
-  }();
+  // The reader works on files: one directory per process, removed at its end.
+  struct Scratch {
+    std::filesystem::path dir;
+    Scratch() {
+      char pattern[] = "/tmp/bukiva-fuzz-XXXXXX";
+      if (mkdtemp(pattern) != nullptr) dir = pattern;
+    }
+    ~Scratch() {
+      std::error_code ignored;
+      if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+  };
+  static const Scratch scratch;
+  if (scratch.dir.empty()) return;
+  const std::string name = (scratch.dir / "F.BIB").string();
   const std::string count = CompanionName(name, "TAG");
   const int fd = ::open(count.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return;
