@@ -8,6 +8,7 @@
 #include "menus/file_picker.hh"
 #include "menus/menu_state.hh"
 #include "printing/printer.hh"
+#include "screen/cp437.hh"
 #include "screen/keyboard.hh"
 #include "screen/screen.hh"
 #include "screen/terminal_port.hh"
@@ -36,6 +37,13 @@ struct App {
     dialogs.SetYesNoColours(session.colours.message_foreground,
                             session.colours.message_background);
     return dialogs.AskYesNo(text);
+  }
+
+  // Commands that need an open catalogue start here: without one the user is told so.
+  bool RequireCatalogue() {
+    if (session.CatalogueOpen()) return true;
+    Message(Cp("Keine Datei in Bearbeitung."));
+    return false;
   }
 
   // The line editors' view of the program, for one edit.

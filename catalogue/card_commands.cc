@@ -19,12 +19,6 @@ namespace {
 
 constexpr uint64_t kMinimumFreeBytes = 2000;
 
-bool RequireCatalogue(App& app) {
-  if (app.session.CatalogueOpen()) return true;
-  app.Message(Cp("Keine Datei in Bearbeitung."));
-  return false;
-}
-
 void RunCardEditor(App& app) {
   LineEditor editor = app.Editor();
   EditCardFields(editor, app.session.card);
@@ -94,7 +88,7 @@ void NewCard(App& app) {
 
 void EditCard(App& app) {
   CatalogueSession& s = app.session;
-  if (!RequireCatalogue(app)) return;
+  if (!app.RequireCatalogue()) return;
   RunCardEditor(app);
   WriteCard(s.catalogue_name, s.current_card, s.card);
   ShowCard(app, s.current_card);
@@ -102,7 +96,7 @@ void EditCard(App& app) {
 
 void DuplicateCard(App& app) {
   CatalogueSession& s = app.session;
-  if (!RequireCatalogue(app)) return;
+  if (!app.RequireCatalogue()) return;
   if (!FileExists(CompanionName(s.catalogue_name, "TAG"))) {
     app.Message(Cp("Datei konnte nicht gefunden werden."));
     return;
@@ -129,7 +123,7 @@ void ShowEmptyCatalogueNotice(App& app) {
 
 void DeleteCard(App& app) {
   CatalogueSession& s = app.session;
-  if (!RequireCatalogue(app)) return;
+  if (!app.RequireCatalogue()) return;
   if (app.AskYesNo(Cp(" Aktuelle Karte löschen ? ")) != 1) return;
   const ScreenSnapshot screen = app.screen.SaveAll();
   app.dialogs.SetMessageColours(s.colours.message_foreground, s.colours.message_background);

@@ -8,10 +8,7 @@ namespace bukiva {
 
 bool CheckCatalogue(App& app) {
   CatalogueSession& s = app.session;
-  if (s.catalogue_name.empty()) {
-    app.Message(Cp("Keine Datei in Bearbeitung."));
-    return false;
-  }
+  if (!app.RequireCatalogue()) return false;
   s.count_file_name = CompanionName(s.catalogue_name, "TAG");
   s.mark_file_name = CompanionName(s.catalogue_name, "MAR");
   const char* refusal = nullptr;

@@ -147,10 +147,7 @@ void DeleteCatalogue(App& app) {
 
 void RenameCatalogue(App& app) {
   CatalogueSession& s = app.session;
-  if (!s.CatalogueOpen()) {
-    app.Message(Cp("Keine Datei in Bearbeitung."));
-    return;
-  }
+  if (!app.RequireCatalogue()) return;
   const FileNameAnswer answer = AskFileName(app, Cp("Neuer Name der Datei"));
   if (answer.NoName()) return;
 

@@ -25,17 +25,11 @@ void Run(App& app, const std::string&) {
 
 // "22" and "39" are the rows whose command the dispatcher guards itself.
 void NewIfOpen(App& app, const std::string&) {
-  if (!app.session.CatalogueOpen()) {
-    app.Message(Cp("Keine Datei in Bearbeitung."));
-    return;
-  }
+  if (!app.RequireCatalogue()) return;
   NewCard(app);
 }
 void LastIfOpen(App& app, const std::string&) {
-  if (!app.session.CatalogueOpen()) {
-    app.Message(Cp("Keine Datei in Bearbeitung."));
-    return;
-  }
+  if (!app.RequireCatalogue()) return;
   LastCard(app);
   app.session.menu_to_open = 3;
 }

@@ -41,10 +41,7 @@ bool ExportWouldOverwrite(const std::string& catalogue_name, const std::string& 
 
 void ExportMarked(App& app) {
   CatalogueSession& s = app.session;
-  if (!s.CatalogueOpen()) {
-    app.Message(Cp("Keine Datei in Bearbeitung."));
-    return;
-  }
+  if (!app.RequireCatalogue()) return;
   const FileNameAnswer answer = AskFileName(app, "Name der neuen Datei");
   ShowCard(app, s.current_card);
   if (answer.NoName() || !s.CatalogueOpen()) return;

@@ -19,12 +19,6 @@ namespace {
 
 constexpr int32_t kMarksPerBlock = 8192;  // 1 MiB of mark records
 
-bool NoCatalogue(App& app) {
-  if (app.session.CatalogueOpen()) return false;
-  app.Message(Cp("Keine Datei in Bearbeitung."));
-  return true;
-}
-
 std::string MarkFileName(const std::string& catalogue_name) {
   return CompanionName(catalogue_name, "MAR");
 }
@@ -58,7 +52,7 @@ std::optional<int32_t> LastMarkedAtOrBefore(const std::string& catalogue_name, i
 }  // namespace
 
 void MarkCurrent(App& app) {
-  if (NoCatalogue(app)) return;
+  if (!app.RequireCatalogue()) return;
   CatalogueSession& s = app.session;
   CreateMarkFileWhenMissing(s.catalogue_name);
   if (s.mark == 1) {
@@ -71,7 +65,7 @@ void MarkCurrent(App& app) {
 }
 
 void UnmarkCurrent(App& app) {
-  if (NoCatalogue(app)) return;
+  if (!app.RequireCatalogue()) return;
   CatalogueSession& s = app.session;
   // A mark file made just now holds no records: the card cannot be marked, and reading its
   // record would fail.
@@ -87,7 +81,7 @@ void UnmarkCurrent(App& app) {
 }
 
 void MarkByWord(App& app, int kind) {
-  if (NoCatalogue(app)) return;
+  if (!app.RequireCatalogue()) return;
   CatalogueSession& s = app.session;
   const std::optional<std::string> word = AskSearchWord(app);
   if (s.CatalogueOpen()) ShowCard(app, s.current_card);
@@ -120,7 +114,7 @@ void UnmarkAll(const std::string& catalogue_name) {
 }
 
 void NextMarked(App& app) {
-  if (NoCatalogue(app)) return;
+  if (!app.RequireCatalogue()) return;
   CatalogueSession& s = app.session;
   const int32_t last_index = ReadLastIndex(s.catalogue_name);
   if (!FileExists(MarkFileName(s.catalogue_name))) {
@@ -141,7 +135,7 @@ void NextMarked(App& app) {
 }
 
 void PreviousMarked(App& app) {
-  if (NoCatalogue(app)) return;
+  if (!app.RequireCatalogue()) return;
   CatalogueSession& s = app.session;
   if (s.current_card == 0) {
     app.Message(Cp("Anfang der Datei erreicht."));

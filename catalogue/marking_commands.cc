@@ -19,10 +19,7 @@ void MarkByWordCommand(App& app, const std::string& code) {
 }
 
 void UnmarkAllCommand(App& app, const std::string&) {
-  if (!app.session.CatalogueOpen()) {
-    app.Message(Cp("Keine Datei in Bearbeitung."));
-    return;
-  }
+  if (!app.RequireCatalogue()) return;
   if (app.AskYesNo(Cp(" Die Funktion entfernt alle Markierungen ! Fortfahren ? ")) != 1) return;
   UnmarkAll(app.session.catalogue_name);
   ShowCard(app, app.session.current_card);

@@ -88,10 +88,7 @@ int AskContinue(App& app) {
 
 void SearchCards(App& app, int kind) {
   CatalogueSession& s = app.session;
-  if (!s.CatalogueOpen()) {
-    app.Message(Cp("Keine Datei in Bearbeitung."));
-    return;
-  }
+  if (!app.RequireCatalogue()) return;
   const std::optional<std::string> word = AskSearchWord(app);
   if (!word) {
     ShowCard(app, s.current_card);
