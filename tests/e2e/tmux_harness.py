@@ -153,8 +153,9 @@ def parse_capture(text, width=WIDTH, height=HEIGHT):
 class Screen:
     """One capture of the pane. Columns and rows are 1-based, as in the program."""
 
-    def __init__(self, rows):
+    def __init__(self, rows, raw=None):
         self.rows = rows
+        self.raw = raw
 
     def cell(self, col, row):
         return self.rows[row - 1][col - 1]
@@ -292,7 +293,7 @@ class Tmux:
 
     def screen(self):
         raw = self._tmux("capture-pane", "-p", "-e", "-N", "-t", "0")
-        return Screen(parse_capture(raw, self.width, self.height))
+        return Screen(parse_capture(raw, self.width, self.height), raw)
 
     def wait_for(self, what, timeout=10, row=None, col=None):
         """Polls the screen until `what` holds and returns that screen.
@@ -309,11 +310,27 @@ class Tmux:
         while True:
             shot = self.screen()
             if test(shot):
-                return shot
+                return self._settled(shot, test, deadline)
             if time.monotonic() >= deadline:
                 raise AssertionError(f"timed out after {timeout}s waiting for {label}; "
                                      f"screen:\n{shot.dump()}")
             time.sleep(POLL_SECONDS)
+
+    def _settled(self, shot, test, deadline):
+        """The screen once the program finished drawing it.
+
+        A capture can land while a box is only half drawn; wait until two captures agree, as long
+        as `what` still holds. A state that was only shown for a moment is returned as it was seen.
+        """
+        while time.monotonic() < deadline:
+            time.sleep(POLL_SECONDS)
+            again = self.screen()
+            if again.raw == shot.raw:
+                return shot
+            if not test(again):
+                return shot
+            shot = again
+        return shot
 
     # --- the program's end ---------------------------------------------------------------------
 
