@@ -118,6 +118,7 @@ double Median(int runs, const std::function<void()>& job, const std::function<vo
   for (int r = 0; r < runs; ++r) {
     if (prepare) prepare();
     times.push_back(Milliseconds(job));
+    if (getenv("BENCH_TRACE")) fprintf(stderr, "  run %.1f ms\n", times.back());
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];

@@ -21,11 +21,17 @@ namespace bukiva::bench {
 namespace {
 
 constexpr int32_t kCards = 200001;
-// All cards: "not slower than a few times cat" of what it prints (it also reads the card file,
-// twice the size of the text). The other jobs print only part of what they read (a half, a
-// few bytes per 1152-byte slot), so their baseline also reads the card file.
-constexpr double kLimit = 3.0;
-constexpr double kListLimit = 2.0;
+// All cards: against writing the same bytes with 1 MiB blocks. The other jobs print only part
+// of what they read (a half, a few bytes per 1152-byte slot), so their baseline also reads the
+// card file.
+constexpr double kLimit = 2.0;
+
+// Removes an earlier output and lets the kernel write back what is dirty, so every run starts
+// without a backlog of pages the writer would be throttled on.
+void FreshFile(const std::string& file) {
+  fs::remove(file);
+  ::sync();
+}
 
 // One job through its menu code, as the program runs it, with a fresh file printer.
 void PrintJob(const std::string& catalogue, const std::string& output, int job) {
@@ -53,16 +59,19 @@ int Bench(int runs) {
   int missed = 0;
   for (const auto& j : kJobs) {
     const double print = Median(
-        runs, [&] { PrintJob(catalogue, output, j.job); }, [&] { fs::remove(output); });
+        runs, [&] { PrintJob(catalogue, output, j.job); }, [&] { FreshFile(output); });
     const double size = fs::file_size(output) / 1048576.0;
-    const double cat = Median(runs, [&] {
-      if (j.list) ReadInBlocks(catalogue);
-      RunProgram({"cat", output}, copy);
-    });
+    const double plain = Median(
+        runs,
+        [&] {
+          if (j.list) ReadInBlocks(catalogue);
+          WriteInBlocks(copy, fs::file_size(output));
+        },
+        [&] { FreshFile(copy); });
     char baseline[64];
-    std::snprintf(baseline, sizeof baseline, "%scat of the %.1f MiB printed",
+    std::snprintf(baseline, sizeof baseline, "%swrite the %.1f MiB printed",
                   j.list ? "read card file + " : "", size);
-    missed += !Report(j.name, print, baseline, cat, j.list ? kListLimit : kLimit);
+    missed += !Report(j.name, print, baseline, plain, kLimit);
   }
   return missed;
 }

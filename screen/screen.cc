@@ -67,7 +67,11 @@ void Screen::WriteChars(int column, int row, std::string_view text) {
 }
 
 void Screen::WriteRun(int column, int row, uint8_t attr, uint8_t ch, int n) {
-  WriteAttr(column, row, attr, std::string(RunLength(n), static_cast<char>(ch)));
+  int offset = Offset(column, row);
+  for (int k = RunLength(n); k > 0 && offset < kPageCells; --k, ++offset) {
+    if (offset >= 0) cells_[offset] = Cell{ch, attr};
+  }
+  Touch();
 }
 
 void Screen::ClearArea(int left, int top, int right, int bottom, int foreground, int background) {
@@ -99,9 +103,7 @@ void Screen::DrawBox(int left, int top, int right, int bottom, int foreground, i
                      int style) {
   const FrameChars f = FrameStyle(style);
   const uint8_t attr = MakeAttr(foreground, background);
-  const auto put = [&](int column, int row, uint8_t ch) {
-    WriteAttr(column, row, attr, std::string(1, static_cast<char>(ch)));
-  };
+  const auto put = [&](int column, int row, uint8_t ch) { WriteRun(column, row, attr, ch, 1); };
   put(left, top, f.top_left);
   WriteRun(left + 1, top, attr, f.horizontal, right - left - 1);
   put(right, top, f.top_right);

@@ -61,16 +61,12 @@ MarkFileScanner::MarkFileScanner(const std::string& catalogue_name, bool create_
     : file_(create_when_missing ? PosixFile::OpenOrCreate(CompanionName(catalogue_name, "MAR"))
                                 : PosixFile::OpenExisting(CompanionName(catalogue_name, "MAR"))) {}
 
-int16_t MarkFileScanner::Mark(int32_t k) {
-  if (!Holds(first_, count_, k)) {
-    count_ = 0;
-    const int32_t got = ReadBlock(file_, block_, k, kMarkRecordBytes);
-    if (got == 0) throw RunTimeError(100, "mark record missing in " + file_.name());
-    first_ = k;
-    count_ = got;
-  }
-  const uint8_t* record = block_.data() + static_cast<size_t>(k - first_) * kMarkRecordBytes;
-  return static_cast<int16_t>(record[0] | (record[1] << 8));
+void MarkFileScanner::ReadBlockAt(int32_t k) {
+  count_ = 0;
+  const int32_t got = ReadBlock(file_, block_, k, kMarkRecordBytes);
+  if (got == 0) throw RunTimeError(100, "mark record missing in " + file_.name());
+  first_ = k;
+  count_ = got;
 }
 
 void MarkFileScanner::SetMark(int32_t k, int16_t value) {

@@ -38,13 +38,20 @@ class MarkFileScanner {
   // Opens the existing mark file; with create_when_missing a missing one is created empty.
   explicit MarkFileScanner(const std::string& catalogue_name, bool create_when_missing = false);
 
-  // Mark word of record k. A file ending before record k: 100.
-  int16_t Mark(int32_t k);
+  // Mark word of record k. A file ending before record k: 100. Inline: a scan for the next
+  // marked card asks once per card.
+  int16_t Mark(int32_t k) {
+    if (k < first_ || k - first_ >= count_) ReadBlockAt(k);
+    const uint8_t* record = block_.data() + static_cast<size_t>(k - first_) * kMarkRecordBytes;
+    return static_cast<int16_t>(record[0] | (record[1] << 8));
+  }
   bool Marked(int32_t k) { return Mark(k) == 1; }
   void SetMark(int32_t k, int16_t value);
   void Close() { file_.Close(); }
 
  private:
+  void ReadBlockAt(int32_t k);
+
   PosixFile file_;
   std::vector<uint8_t> block_;
   int32_t first_ = 0;
