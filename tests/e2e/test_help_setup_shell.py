@@ -82,10 +82,7 @@ class Help(HelpSetupShellCase):
         tmux.send("D")
         tmux.wait_for("DATEI", row=8, timeout=5)
         tmux.send("V")
-        try:
-            tmux.wait_for(lambda s: s.contains("Directory"), timeout=3)
-        except AssertionError:
-            self.skipTest("the file picker is not built yet")
+        tmux.wait_for(lambda s: s.contains("Directory"), timeout=5)
         for _ in range(8):
             if tmux.screen().contains("►leer"):
                 break

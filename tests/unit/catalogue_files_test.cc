@@ -10,12 +10,14 @@
 
 #include "catalogue/files/run_time_error.hh"
 #include "tests/support/temp_dir.hh"
+#include "tests/support/unprivileged.hh"
 
 namespace bukiva {
 namespace {
 
 namespace fs = std::filesystem;
 using test::TempDir;
+using test::UnprivilegedWhenRoot;
 
 // Runs body and returns the run-time error number it throws, or -1 when it throws none.
 template <typename Body>
@@ -253,8 +255,9 @@ TEST(CardFileTest, WritingBeyondTheEndExtendsTheFile) {
 }
 
 TEST(CardFileTest, WriteProtectedCardFileCannotBeOpened) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
   TempDir dir;
+  const UnprivilegedWhenRoot unprivileged(dir.Path());
+  if (!unprivileged.ok()) GTEST_SKIP() << "root could not give up its rights";
   dir.WriteFile("K.BIB", Zeros(kSlotBytes));
   fs::permissions(dir.Path() / "K.BIB", fs::perms::owner_read);
   // Card files are opened for reading and writing, also to be read.

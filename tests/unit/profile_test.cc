@@ -7,11 +7,13 @@
 #include <string>
 
 #include "tests/support/temp_dir.hh"
+#include "tests/support/unprivileged.hh"
 
 namespace bukiva {
 namespace {
 
 using test::TempDir;
+using test::UnprivilegedWhenRoot;
 
 CatalogueSession SampleSession() {
   CatalogueSession session;
@@ -126,8 +128,9 @@ TEST(ProfileTest, MissingFileKeepsTheDefaults) {
 }
 
 TEST(ProfileTest, WriteProtectedFileKeepsTheDefaults) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
   TempDir dir;
+  const UnprivilegedWhenRoot unprivileged(dir.Path());
+  if (!unprivileged.ok()) GTEST_SKIP() << "root could not give up its rights";
   dir.WriteFile("BUKIVA.PRO", FormatProfile(SampleSession()));
   std::filesystem::permissions(dir.Path() / "BUKIVA.PRO", std::filesystem::perms::owner_read);
   CatalogueSession session = Untouched();
