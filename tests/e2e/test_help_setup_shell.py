@@ -84,10 +84,12 @@ class Help(HelpSetupShellCase):
         tmux.send("V")
         tmux.wait_for(lambda s: s.contains("Directory"), timeout=5)
         for _ in range(8):
-            if tmux.screen().contains("►leer"):
+            shot = tmux.screen()
+            if shot.contains("►leer"):
                 break
             tmux.send("Right")
-            time.sleep(0.15)
+            # One step at a time: the next look must see this step's move.
+            tmux.wait_for(lambda s, shot=shot: s.raw != shot.raw, timeout=5)
         tmux.wait_for("►leer", timeout=3)
         tmux.send("Enter")
         tmux.wait_for(lambda s: "leer" in s.text(5) and not s.contains("►leer"), timeout=5)
