@@ -83,8 +83,11 @@ bool Printer::Ready() {
     struct stat st {};
     // A FIFO without a reader would block the open; with O_NONBLOCK it is simply not ready.
     const bool fifo = ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-    const int flags =
-        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0);
+    // A file printer is created at its first job; a device path that is missing (no printer
+    // port here) is not ready, and must not turn into a plain file in /dev.
+    const bool device_path = path.rfind("/dev/", 0) == 0;
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device_path ? 0 : O_CREAT) |
+                      (fifo ? O_NONBLOCK : 0);
     fd_ = ::open(path.c_str(), flags, 0666);
     if (fd_ < 0) return false;
     if (fifo) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);

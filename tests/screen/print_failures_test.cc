@@ -58,13 +58,17 @@ TEST_F(PrintFailureTest, NoCatalogueComesBeforeThePrinterCheck) {
 
 TEST_F(PrintFailureTest, PrinterNotReadyPrintsNothing) {
   Open(2);
-  for (const char* target : {"missing/PRN.TXT", "|no-such-spooler-bukiva", "|"}) {
+  // A missing device is not created as a plain file, not even by root.
+  const char* const missing_device = "/dev/bukiva-no-such-printer";
+  for (const char* target :
+       {"missing/PRN.TXT", missing_device, "|no-such-spooler-bukiva", "|"}) {
     app.printer.SetTarget(target);
     ExpectMessage("Der Drucker ist nicht bereit !");
     Dispatch(app, "54");
   }
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_FALSE(std::filesystem::exists("missing"));
+  EXPECT_FALSE(std::filesystem::exists(missing_device));
 }
 
 // The FIFO's reader goes away while the user changes the first sheet: the second sheet fails,
