@@ -84,6 +84,8 @@ void NewCard(App& app) {
   }
   s.menu_to_open = 2;
   s.current_card = AppendCardRecord(s.catalogue_name, s.card);
+  // Its mark record is 0; the mark held from the card shown before would stop "+" marking it.
+  s.mark = 0;
 }
 
 void EditCard(App& app) {

@@ -49,6 +49,20 @@ TEST_F(CardCommandsTest, NewCardWithTitleAndBlankAuthorIsStored) {
   EXPECT_EQ(app.screen.Cursor(), CursorShape::Hidden);
 }
 
+// The card shown before was marked; the new card is not, and "+" marks it.
+TEST_F(CardCommandsTest, NewCardAfterAMarkedCardCanBeMarked) {
+  OpenThree(1);
+  ASSERT_EQ(app.session.mark, 1);
+  terminal.Text("Fontane, Theodor").Key(13).Text("Der Stechlin").Key(27);
+  Dispatch(app, "22");
+  ASSERT_EQ(ReadLastIndex("B.BIB"), 3);
+  EXPECT_EQ(app.session.mark, 0);
+  Dispatch(app, "41");
+  EXPECT_EQ(terminal.Bells(), 0);
+  EXPECT_EQ(ReadMark("B.BIB", 3), 1);
+  EXPECT_EQ(RowText(app.screen, 4, 3, 3), "*");
+}
+
 TEST_F(CardCommandsTest, NewCardWithAuthorAndTitlePassedOverIsDiscarded) {
   OpenThree(0);
   // Autor and Titel passed with Enter, then Untertitel typed, then Esc.
