@@ -58,6 +58,8 @@ bool SharesFiles(const std::array<std::optional<FileId>, 3>& open, const std::st
 
 std::string PickInCurrentDirectory(App& app, const std::string& mask) {
   std::string directory = CurrentDirectory();
+  // Removed under the program (from the shell, say): it cannot be listed.
+  if (directory.empty()) return "";
   ShowPickerKeyHelp(app.screen);
   app.file_picker.ResetToStandard(app.screen.Monochrome());
   return PickFile(app.screen, app.keyboard, app.file_picker, directory, mask);

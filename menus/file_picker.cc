@@ -186,8 +186,19 @@ void Picker::DrawHighlight(int i) {
 }
 
 void Picker::Descend(const DirEntry& entry) {
-  if (::chdir(entry.name.c_str()) != 0) ThrowErrno(errno, "chdir " + entry.name);
-  directory_ = WithSlash(CurrentDirectory());
+  if (::chdir(entry.name.c_str()) != 0) {
+    // A directory the user may not enter (another user's home, lost+found) is common here
+    // and harmless: the listing stays. One that cannot be entered otherwise (gone, failing
+    // disk) ends the program as any failed file operation.
+    if (errno == EACCES || errno == EPERM) {
+      keyboard_.Beep();
+      return;
+    }
+    ThrowErrno(errno, "chdir " + entry.name);
+  }
+  const std::string now = CurrentDirectory();
+  if (now.empty()) ThrowErrno(ENOENT, "getcwd");
+  directory_ = WithSlash(now);
   mask_ = "*.*";
   ShowPage(1);
 }
@@ -243,7 +254,7 @@ std::string PickFile(Screen& screen, Keyboard& keyboard, FilePickerLayout& layou
 std::string CurrentDirectory() {
   std::vector<char> buffer(PATH_MAX);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) ThrowErrno(errno, "getcwd");
+    if (errno != ERANGE) return "";
     buffer.resize(buffer.size() * 2);
   }
   return buffer.data();

@@ -25,7 +25,8 @@ void InitFilePicker(FilePickerLayout& layout, Keyboard& keyboard, bool monochrom
 std::string PickFile(Screen& screen, Keyboard& keyboard, FilePickerLayout& layout,
                      std::string& directory, std::string mask);
 
-// The current directory of the process as the system gives it ("/" only for the root).
+// The current directory of the process as the system gives it ("/" only for the root); the
+// empty text when it has none any more (removed while the program was in it).
 std::string CurrentDirectory();
 
 }  // namespace bukiva

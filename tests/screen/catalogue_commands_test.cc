@@ -62,6 +62,19 @@ TEST_F(CatalogueCommandsTest, LoadOpensTheChosenCatalogueAtCardZero) {
   EXPECT_EQ(Author(), "Storm, Theodor  ");
 }
 
+// The directory the program stands in was removed (from the shell, say): nothing can be listed,
+// and loading ends as with no name, without the fatal-error box.
+TEST_F(CatalogueCommandsTest, LoadFromARemovedCurrentDirectoryOpensNothing) {
+  OpenB(1);
+  fs::create_directory(dir.Path() / "WEG");
+  fs::current_path(dir.Path() / "WEG");
+  fs::remove(dir.Path() / "WEG");
+  terminal.Check(Shows("Keine Datei in Bearbeitung.")).Key(13);
+  Dispatch(app, "11");
+  EXPECT_TRUE(terminal.ScriptDone());
+  EXPECT_FALSE(app.session.CatalogueOpen());
+}
+
 TEST_F(CatalogueCommandsTest, ViewingADirectoryChangesOnlyTheCurrentDirectory) {
   OpenB(1);
   fs::create_directory(dir.Path() / "SUB");

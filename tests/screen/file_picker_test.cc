@@ -11,6 +11,7 @@
 #include "screen/memory_terminal.hh"
 #include "tests/support/screen_text.hh"
 #include "tests/support/temp_dir.hh"
+#include "tests/support/unprivileged.hh"
 
 namespace bukiva::test {
 namespace {
@@ -170,6 +171,27 @@ TEST_F(FilePickerTest, EscRefusedWhenNotAllowedAndDirectoryThatCannotBeEntered) 
   const std::vector<Cell> before = screen.Cells();
   EXPECT_EQ(PickFile(screen, keyboard, layout, missing, "*.*"), "");
   EXPECT_TRUE(screen.Cells() == before);
+}
+
+// Another user's directory (or lost+found): Enter only beeps and the listing stays.
+TEST_F(FilePickerTest, DirectoryTheUserMayNotEnterOnlyBeeps) {
+  const UnprivilegedWhenRoot unprivileged(dir.Path());
+  if (!unprivileged.ok()) GTEST_SKIP() << "root could not give up its rights";
+  fs::create_directory("ZU");
+  fs::permissions("ZU", fs::perms::none);
+  MakeFile("A.BIB");
+  const std::string top = Cwd();
+  terminal.Check([&] { EXPECT_EQ(RowText(screen, 7, 29, 42), "►ZU          ◄"); })
+      .Key(13)
+      .Check([&] {
+        EXPECT_EQ(terminal.Bells(), 1);
+        EXPECT_EQ(RowText(screen, 7, 16, 42), " ..          ►ZU          ◄");
+        EXPECT_NE(Top().find(" Directory " + top + "/*.* "), std::string::npos);
+      })
+      .Scan(77)
+      .Key(13);
+  EXPECT_EQ(Pick("*.*"), "A.BIB");
+  EXPECT_EQ(Cwd(), top);
 }
 
 }  // namespace
