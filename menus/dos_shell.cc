@@ -46,6 +46,8 @@ int RunInterpreter(const std::string& path) {
     sigaction(SIGINT, &standard, nullptr);
     sigaction(SIGQUIT, &standard, nullptr);
     sigaction(SIGTTOU, &standard, nullptr);
+    // The program ignores SIGXFSZ for its own writes; an ignored signal would outlive exec.
+    sigaction(SIGXFSZ, &standard, nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
