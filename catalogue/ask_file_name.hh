@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "catalogue/app.hh"
+#include "screen/cp437.hh"
 
 namespace bukiva {
 
@@ -16,6 +17,8 @@ struct FileNameAnswer {
 
   // Esc, an empty text and the starting blank left alone all mean that no name was given.
   bool NoName() const { return exit_code == 27 || text.empty() || text == " "; }
+  // The name as it goes to the disk: in UTF-8, as the file picker shows and returns names.
+  std::string DiskName() const { return Utf8FromCp437(text); }
 };
 
 // label: code page 437, shown above the input field.

@@ -113,7 +113,7 @@ void NewCatalogue(App& app) {
   CatalogueSession& s = app.session;
   const FileNameAnswer answer = AskFileName(app, Cp("Name der neuen Datei"));
   if (answer.NoName()) return;
-  const std::string name = FormCatalogueName(answer.text, "BIB");
+  const std::string name = FormCatalogueName(answer.DiskName(), "BIB");
   if (FileExists(name)) {
     RefuseExisting(app);
     return;
@@ -158,7 +158,7 @@ void RenameCatalogue(App& app) {
   std::array<std::string, 3> to;
   for (size_t i = 0; i < kExtensions.size(); ++i) {
     from[i] = ResolveFileName(old_names[i]);
-    to[i] = FormCatalogueName(answer.text, kExtensions[i]);
+    to[i] = FormCatalogueName(answer.DiskName(), kExtensions[i]);
     // Renaming onto another file would destroy it; a new spelling of the same file is fine.
     if (FileExists(to[i]) && IdOf(to[i]) != IdOf(from[i])) {
       RefuseExisting(app);

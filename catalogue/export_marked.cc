@@ -46,7 +46,7 @@ void ExportMarked(App& app) {
   ShowCard(app, s.current_card);
   if (answer.NoName() || !s.CatalogueOpen()) return;
 
-  const std::string target = ExportTargetName(answer.text);
+  const std::string target = ExportTargetName(answer.DiskName());
   // Creating the target would truncate a file that is being read, and the open catalogue
   // with it.
   if (ExportWouldOverwrite(s.catalogue_name, target)) {

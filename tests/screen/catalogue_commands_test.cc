@@ -113,6 +113,15 @@ TEST_F(CatalogueCommandsTest, NewCatalogueAbandoningTheFirstCardEndsWithTheMarkF
   EXPECT_EQ(app.session.menu_to_open, 1);
 }
 
+// Typed in code page 437, named on the disk in UTF-8 like every other file name.
+TEST_F(CatalogueCommandsTest, NewCatalogueWithAnUmlautIsNamedInUtf8) {
+  StartUp(app);
+  terminal.Text("Bücher").Key(13).Key(13).Key(13).Text("Der Stechlin").Key(27);
+  Dispatch(app, "12");
+  EXPECT_EQ(app.session.catalogue_name, "Bücher.BIB");
+  for (const char* name : {"Bücher.BIB", "Bücher.TAG", "Bücher.MAR"}) EXPECT_TRUE(Exists(name));
+}
+
 TEST_F(CatalogueCommandsTest, NewCatalogueWithAFirstCardStaysOpen) {
   StartUp(app);
   terminal.Text("NEU").Key(13).Key(13).Key(13).Text("Der Stechlin").Key(27);
