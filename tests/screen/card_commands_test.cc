@@ -179,5 +179,37 @@ TEST_F(CardCommandsTest, CardLimitRefusesANewCard) {
   EXPECT_EQ(ReadLastIndex("B.BIB"), 200000);
 }
 
+// Last index 199,999 is 200,000 cards: one more still fits (the files grow sparse here).
+TEST_F(CardCommandsTest, CardLimitStillTakesTheLastCard) {
+  OpenThree(0);
+  dir.WriteFile("B.TAG", "199999\r\n");
+  terminal.Text("Fontane, Theodor").Key(13).Text("Der Stechlin").Key(27);
+  Dispatch(app, "22");
+  EXPECT_EQ(ReadLastIndex("B.BIB"), 200000);
+  EXPECT_EQ(Title(200000), "Der Stechlin");
+  EXPECT_EQ(ReadMark("B.BIB", 200000), 0);
+}
+
+// Duplicating and deleting need the count file; without it both only say so.
+TEST_F(CardCommandsTest, DuplicateAndDeleteWithTheCountFileGone) {
+  OpenThree(1);
+  std::filesystem::remove(dir.Path() / "B.TAG");
+  const std::string cards_before = dir.ReadFile("B.BIB");
+  terminal.Check([&] { EXPECT_TRUE(ScreenContains(app.screen, "Datei konnte nicht gefunden werden.")); })
+      .Key(13);
+  Dispatch(app, "24");
+  terminal.Key('J')
+      .Check([&] {
+        EXPECT_TRUE(ScreenContains(app.screen, "Datei konnte nicht gefunden werden."));
+        EXPECT_EQ(RowText(app.screen, 25, 77, 80), "    ");
+        EXPECT_EQ(AttrRow(app.screen, 25, 77, 80), "7*4");
+      })
+      .Key(13);
+  Dispatch(app, "23");
+  EXPECT_TRUE(terminal.ScriptDone());
+  EXPECT_EQ(dir.ReadFile("B.BIB"), cards_before);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "B.TAG"));
+}
+
 }  // namespace
 }  // namespace bukiva::test
