@@ -165,5 +165,19 @@ TEST(AskYesNoTest, WindowGeometryAndButtons) {
   EXPECT_EQ(b.screen.SaveAll(), before);
 }
 
+// Monochrome: the hot letters white (15), the rest of a label in the window's own foreground.
+TEST(AskYesNoTest, MonochromeButtons) {
+  DialogBench b(kMonochromeMode);
+  b.dialogs.SetYesNoColours(7, 0);
+  b.terminal.Scan(77).Check([&] {
+    const Screen& s = b.screen;
+    EXPECT_EQ(RowText(s, 13, 35, 46), " Ja    Nein ");
+    EXPECT_EQ(AttrAt(s, 36, 13), 0x0F);  // "J", no longer selected
+    EXPECT_EQ(AttrAt(s, 37, 13), 0x07);  // "a"
+    EXPECT_EQ(AttrAt(s, 42, 13), 0x70);  // "Nein" selected
+  }).Key(13);
+  EXPECT_EQ(b.dialogs.AskYesNo(Cp(" Aktuelle Karte löschen ? ")), 0);
+}
+
 }  // namespace
 }  // namespace bukiva::test

@@ -39,6 +39,34 @@ TEST_F(StartupTest, FirstStartWithoutProfileDrawsTheZonesInDefaultColours) {
   EXPECT_EQ(app.session.colours.shadow, 1);
 }
 
+class MonochromeStartupTest : public AppTest {
+ protected:
+  MonochromeStartupTest() : AppTest(kMonochromeMode) {}
+};
+
+// Pattern light grey on black and the hot letters white; on colour: cyan and light cyan.
+TEST_F(MonochromeStartupTest, PatternAndHotLettersInGreyAndWhite) {
+  terminal.Check([&] {
+    const Screen& s = app.screen;
+    EXPECT_EQ(RowText(s, 2), Repeat("▒", 80));
+    EXPECT_EQ(AttrRow(s, 2), "7*80");
+    EXPECT_EQ(AttrAt(s, 1, 22), 0x07);
+    // DATEI is selected; KARTEIKARTE shows the plain bar colours.
+    EXPECT_EQ(RowText(s, 24, 11, 11), "K");
+    EXPECT_EQ(AttrAt(s, 11, 24), 0x0F);
+    EXPECT_EQ(AttrAt(s, 12, 24), 0x07);
+  });
+  EXPECT_FALSE(RunUntilScriptEnds());
+}
+
+TEST_F(StartupTest, ColourHotLettersAreLightCyan) {
+  terminal.Check([&] {
+    EXPECT_EQ(RowText(app.screen, 24, 11, 11), "K");
+    EXPECT_EQ(AttrAt(app.screen, 11, 24), 0x0B);
+  });
+  EXPECT_FALSE(RunUntilScriptEnds());
+}
+
 TEST_F(StartupTest, QuitWritesTheProfileAndTheFarewell) {
   terminal.Text("E").Check([&] {
     EXPECT_EQ(RowText(app.screen, 11, 23, 55), "│ Wollen Sie \"BUKIVA\" beenden ? │");
