@@ -33,4 +33,6 @@ CellStyle StyleOf(uint8_t attr, int colours, bool monochrome) {
   return style;
 }
 
+int CursorStyleNumber(CursorShape shape) { return shape == CursorShape::Block ? 2 : 4; }
+
 }  // namespace bukiva

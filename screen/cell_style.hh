@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "screen/screen.hh"
+
 namespace bukiva {
 
 struct CellStyle {
@@ -22,5 +24,10 @@ int AnsiColour(int pc_colour);
 // colours: how many the terminal has (8 or 16 and more). In monochrome (video mode 7) the
 // attribute is read as on a monochrome adapter.
 CellStyle StyleOf(uint8_t attr, int colours, bool monochrome);
+
+// The terminal's cursor style (DECSCUSR numbering, as terminfo Ss takes it) for a visible shape:
+// a steady underline for the normal and the half cursor (the line editors' overwrite mode), a
+// steady block for insert mode, so the two editing modes stay apart.
+int CursorStyleNumber(CursorShape shape);
 
 }  // namespace bukiva

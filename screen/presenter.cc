@@ -98,11 +98,10 @@ void Presenter::Present(const Screen& page) {
   valid_ = true;
   PutCursor(page);
   refresh();
-  // Block for the line editors' two cursors, underline for the normal one.
   CursorShape shape = page.Cursor();
   if (!cursor_style_.empty() && shape != CursorShape::Hidden &&
       (!shape_sent_ || shape != shown_shape_)) {
-    WriteOut(tiparm(cursor_style_.c_str(), shape == CursorShape::Normal ? 4 : 2));
+    WriteOut(tiparm(cursor_style_.c_str(), CursorStyleNumber(shape)));
     shown_shape_ = shape;
     shape_sent_ = true;
   }

@@ -43,5 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         StyleCase{0x01, 16, true, {-1, -1, false, false, true}},
         StyleCase{0x00, 16, true, {-1, -1, false, false, false, true}}));
 
+// Overwrite (half) and insert (block) must look different; normal and half may share.
+TEST(CursorStyleNumber, InsertModeStandsApart) {
+  EXPECT_EQ(CursorStyleNumber(CursorShape::Normal), 4);
+  EXPECT_EQ(CursorStyleNumber(CursorShape::Half), 4);
+  EXPECT_EQ(CursorStyleNumber(CursorShape::Block), 2);
+}
+
 }  // namespace
 }  // namespace bukiva
