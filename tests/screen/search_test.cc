@@ -162,5 +162,26 @@ TEST_F(MonochromeSearchTest, HotLettersInDarkGrey) {
   EXPECT_EQ(AskContinue(app), kCancel);
 }
 
+class MouseSearchTest : public AppTest {
+ protected:
+  MouseSearchTest() : AppTest(kColourMode, /*mouse=*/true) {}
+};
+
+// A move right selects ABBRECHEN, a move left WEITERSUCHEN again; the left button answers.
+TEST_F(MouseSearchTest, MovesChooseAndTheLeftButtonAnswers) {
+  StartUp(app);
+  terminal.Mouse(40, 12, false, false)  // the first report only sets the centre
+      .Mouse(46, 12, false, false)
+      .Check([&] { EXPECT_EQ(AttrAt(app.screen, 45, 25), 0x70); })
+      .Mouse(40, 12, false, false)
+      .Check([&] { EXPECT_EQ(AttrAt(app.screen, 27, 25), 0x70); })
+      .Mouse(40, 12, true, false)
+      .Mouse(40, 12, false, false);
+  EXPECT_EQ(AskContinue(app), kContinue);
+  terminal.Mouse(46, 12, false, false).Mouse(46, 12, true, false).Mouse(46, 12, false, false);
+  EXPECT_EQ(AskContinue(app), kCancel);
+  EXPECT_TRUE(terminal.ScriptDone());
+}
+
 }  // namespace
 }  // namespace bukiva::test
