@@ -73,9 +73,18 @@ class BadInput(BukivaTestCase):
         found = {}
         for name in sorted(os.listdir(row)):
             path = os.path.join(row, name)
-            if stat.S_ISREG(os.lstat(path).st_mode):
-                with open(path, "rb") as f:
-                    found[name] = f.read()
+            mode = os.lstat(path).st_mode
+            if stat.S_ISREG(mode):
+                # A file the test made unreadable is read by its owner for a moment.
+                lent = not os.access(path, os.R_OK)
+                if lent:
+                    os.chmod(path, stat.S_IMODE(mode) | stat.S_IRUSR)
+                try:
+                    with open(path, "rb") as f:
+                        found[name] = f.read()
+                finally:
+                    if lent:
+                        os.chmod(path, stat.S_IMODE(mode))
             else:
                 found[name] = stat.S_IFMT(os.lstat(path).st_mode)
         return found
