@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "catalogue/app.hh"
 #include "catalogue/files/catalogue_files.hh"
@@ -145,32 +146,44 @@ void ExpectCataloguesWhole(const fs::path& directory, const std::string& context
   }
 }
 
-class RandomKeysTest : public testing::TestWithParam<uint32_t> {};
+// What the run starts from: the catalogue K with five cards (odd ones marked), or that
+// catalogue without cards or without its mark file, each on a colour or monochrome screen.
+enum class Start { FiveCards, NoCards, NoMarkFile };
+
+struct RandomRun {
+  uint32_t seed;
+  Start start;
+  int video_mode;
+};
+
+void LayOut(const TempDir& dir, Start start) {
+  std::string slots, marks;
+  const int cards = start == Start::NoCards ? 0 : 5;
+  for (int k = 0; k < cards; ++k) {
+    std::string slot(kSlotBytes, '\0');
+    EncodeCard(Card("Autor " + std::to_string(k), "Titel"), reinterpret_cast<uint8_t*>(slot.data()));
+    slots += slot;
+    std::string mark(kMarkRecordBytes, '\0');
+    mark[0] = static_cast<char>(k % 2);
+    marks += mark;
+  }
+  if (cards > 0) dir.WriteFile("K.BIB", slots);
+  dir.WriteFile("K.TAG", std::to_string(cards - 1) + "\r\n");
+  if (start != Start::NoMarkFile) dir.WriteFile("K.MAR", marks);
+  dir.WriteFile("BUKIVA.PRO", "BUKIVA\r\n.WORKFILE:K.BIB\r\n.KARTE   :2\r\n");
+}
+
+class RandomKeysTest : public testing::TestWithParam<RandomRun> {};
 
 TEST_P(RandomKeysTest, NothingBreaksAndCataloguesStayWhole) {
-  const uint32_t seed = GetParam();
+  const uint32_t seed = GetParam().seed;
   TempDir dir;
   setenv("COMSPEC", "/bin/true", 1);  // the OS shell returns at once
-  {
-    std::vector<CardRecord> cards;
-    for (int k = 0; k < 5; ++k) cards.push_back(Card("Autor " + std::to_string(k), "Titel"));
-    std::string slots, marks;
-    for (size_t k = 0; k < cards.size(); ++k) {
-      std::string slot(kSlotBytes, '\0');
-      EncodeCard(cards[k], reinterpret_cast<uint8_t*>(slot.data()));
-      slots += slot;
-      marks += std::string(kMarkRecordBytes, '\0');
-      marks[k * kMarkRecordBytes] = static_cast<char>(k % 2);
-    }
-    dir.WriteFile("K.BIB", slots);
-    dir.WriteFile("K.TAG", "4\r\n");
-    dir.WriteFile("K.MAR", marks);
-    dir.WriteFile("BUKIVA.PRO", "BUKIVA\r\n.WORKFILE:K.BIB\r\n.KARTE   :2\r\n");
-  }
+  LayOut(dir, GetParam().start);
   RandomTerminal terminal(seed, 10000);
   terminal.StayIn(dir.Path());
   for (int round = 0; !terminal.Spent() && round < 2000; ++round) {
-    App app(terminal, kColourMode);
+    App app(terminal, GetParam().video_mode);
     app.printer.SetTarget((dir.Path() / "PRN.TXT").string());  // print jobs go to a file
     terminal.Watch(&app.screen);
     const auto context = [&] {
@@ -181,8 +194,14 @@ TEST_P(RandomKeysTest, NothingBreaksAndCataloguesStayWhole) {
       RunProgram(app);
     } catch (const ScriptExhausted&) {
     } catch (const RunTimeError& error) {
-      ADD_FAILURE() << "run-time error " << error.code << " (" << error.what() << ") " << context();
-      break;
+      // Deleting a catalogue whose count or mark file is missing ends the program on purpose;
+      // the run goes on as after a new start. Any other run-time error is a fault.
+      const bool deleting = std::string_view(error.what()).substr(0, 7) == "delete ";
+      if (!(error.code == 2 && deleting)) {
+        ADD_FAILURE() << "run-time error " << error.code << " (" << error.what() << ") "
+                      << context();
+        break;
+      }
     } catch (const std::exception& error) {
       ADD_FAILURE() << "exception: " << error.what() << " " << context();
       break;
@@ -194,7 +213,13 @@ TEST_P(RandomKeysTest, NothingBreaksAndCataloguesStayWhole) {
   unsetenv("COMSPEC");
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeysTest, testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeysTest,
+                         testing::Values(RandomRun{1, Start::FiveCards, kColourMode},
+                                         RandomRun{2, Start::FiveCards, kColourMode},
+                                         RandomRun{3, Start::FiveCards, kMonochromeMode},
+                                         RandomRun{4, Start::NoCards, kColourMode},
+                                         RandomRun{5, Start::NoCards, kMonochromeMode},
+                                         RandomRun{6, Start::NoMarkFile, kColourMode}));
 
 }  // namespace
 }  // namespace bukiva::test
