@@ -64,9 +64,15 @@ void DirectorySearch::Start(const std::string& directory, std::string_view mask,
                             int attribute_mask) {
   entries_.clear();
   next_ = 0;
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return;
   const bool root = directory == "/";
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) {
+    // A directory that may be entered but not read (mode 711, say) still has its way back.
+    if (!root && (attribute_mask & entry_attr::kDirectory) && MaskMatches(mask, "..")) {
+      entries_.push_back(DirEntry{"..", 0, 0, true});
+    }
+    return;
+  }
   const std::string prefix =
       directory.empty() || directory.back() == '/' ? directory : directory + "/";
   while (const dirent* found = ::readdir(dir)) {

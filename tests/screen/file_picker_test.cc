@@ -194,5 +194,27 @@ TEST_F(FilePickerTest, DirectoryTheUserMayNotEnterOnlyBeeps) {
   EXPECT_EQ(Cwd(), top);
 }
 
+// A directory that may be entered but not listed (mode 711) shows only the way back.
+TEST_F(FilePickerTest, DirectoryThatCannotBeListedStillLeadsBack) {
+  const UnprivilegedWhenRoot unprivileged(dir.Path());
+  if (!unprivileged.ok()) GTEST_SKIP() << "root could not give up its rights";
+  fs::create_directory("NUR");
+  MakeFile("NUR/versteckt.BIB");
+  fs::permissions("NUR", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+  MakeFile("A.BIB");
+  const std::string top = Cwd();
+  terminal.Key(13)  // into NUR, the highlight's start
+      .Check([&] {
+        EXPECT_EQ(RowText(screen, 7, 16, 29), "►..          ◄");
+        EXPECT_EQ(RowText(screen, 7, 30, 42), std::string(13, ' '));
+      })
+      .Key(13)  // back up
+      .Check([&] { EXPECT_EQ(RowText(screen, 7, 29, 42), "►NUR         ◄"); })
+      .Scan(77)
+      .Key(13);
+  EXPECT_EQ(Pick("*.*"), "A.BIB");
+  EXPECT_EQ(Cwd(), top);
+}
+
 }  // namespace
 }  // namespace bukiva::test
