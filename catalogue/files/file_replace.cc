@@ -55,14 +55,25 @@ mode_t CurrentUmask() {
 }  // namespace
 
 void ReplaceFile(const std::string& name, std::string_view text, bool durable) {
-  const std::string target = ResolveFileName(name);
+  std::string target = ResolveFileName(name);
   if (target.empty() || target.find('\0') != std::string::npos) {
     throw RunTimeError(3, "bad file name");
+  }
+  // Through a symbolic link: the file it points to is replaced, and the link stays.
+  if (char* real = ::realpath(target.c_str(), nullptr)) {
+    target = real;
+    ::free(real);
   }
 
   struct stat old;
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && ::access(target.c_str(), W_OK) != 0) ThrowErrno(errno, "write " + target);
+  // The replacement would be a new file of ours: a file with more names (hard links) or of
+  // another owner (a catalogue shared in a group) is written in place, so it stays one file
+  // with its owner, group and links.
+  if (exists && (old.st_nlink > 1 || old.st_uid != ::geteuid())) {
+    return WriteInPlace(target, text, durable);
+  }
   const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
 
   std::string temp_name = DirectoryOf(target) + ".bukiva-new-XXXXXX";

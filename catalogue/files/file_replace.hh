@@ -10,7 +10,9 @@ namespace bukiva {
 
 // Replaces the file (an existing case variant of the name counts) with text. A write-protected
 // file stays protected and is refused with 5, as an open for writing would be; a file keeps its
-// permissions. durable: the data and the rename are flushed to the disk before returning.
+// permissions. A symbolic link keeps pointing at the file; a file with hard links or another
+// owner is written in place instead, without the atomic step. durable: the data and the rename
+// are flushed to the disk before returning.
 void ReplaceFile(const std::string& name, std::string_view text, bool durable);
 
 }  // namespace bukiva

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -37,6 +38,42 @@ TEST(FileReplaceTest, CaseVariantIsReplacedAndKeepsItsPermissions) {
   struct stat st;
   ASSERT_EQ(::stat("bukiva.pro", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A catalogue kept elsewhere behind a link: the link stays a link and its file gets the text.
+TEST(FileReplaceTest, SymbolicLinkKeepsPointingAtTheReplacedFile) {
+  TempDir dir;
+  std::filesystem::create_directory("ablage");
+  dir.WriteFile("ablage/K.TAG", "4\r\n");
+  std::filesystem::create_symlink("ablage/K.TAG", "K.TAG");
+  ReplaceFile("K.TAG", "5\r\n", /*durable=*/true);
+  EXPECT_TRUE(std::filesystem::is_symlink("K.TAG"));
+  EXPECT_EQ(dir.ReadFile("ablage/K.TAG"), "5\r\n");
+  EXPECT_EQ(FileCount(dir.Path()), 2);
+  EXPECT_EQ(FileCount(dir.Path() / "ablage"), 1);
+}
+
+TEST(FileReplaceTest, HardLinkedFileStaysOneFile) {
+  TempDir dir;
+  dir.WriteFile("K.TAG", "4\r\n");
+  std::filesystem::create_hard_link("K.TAG", "KOPIE.TAG");
+  ReplaceFile("K.TAG", "5\r\n", /*durable=*/false);
+  EXPECT_EQ(dir.ReadFile("KOPIE.TAG"), "5\r\n");
+  EXPECT_EQ(std::filesystem::hard_link_count("K.TAG"), 2u);
+}
+
+// Only root can give a file away; then its owner and group must survive the write.
+TEST(FileReplaceTest, FileOfAnotherOwnerKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
+  TempDir dir;
+  dir.WriteFile("K.TAG", "4\r\n");
+  ASSERT_EQ(::chown("K.TAG", 65534, 65534), 0);
+  ReplaceFile("K.TAG", "5\r\n", /*durable=*/false);
+  struct stat st;
+  ASSERT_EQ(::stat("K.TAG", &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(dir.ReadFile("K.TAG"), "5\r\n");
 }
 
 }  // namespace
