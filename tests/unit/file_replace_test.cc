@@ -67,7 +67,7 @@ TEST(FileReplaceTest, FileOfAnotherOwnerKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
   TempDir dir;
   dir.WriteFile("K.TAG", "4\r\n");
-  ASSERT_EQ(::chown("K.TAG", 65534, 65534), 0);
+  if (::chown("K.TAG", 65534, 65534) != 0) GTEST_SKIP() << "this root cannot give files away";
   ReplaceFile("K.TAG", "5\r\n", /*durable=*/false);
   struct stat st;
   ASSERT_EQ(::stat("K.TAG", &st), 0);
