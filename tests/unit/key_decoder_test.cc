@@ -146,6 +146,53 @@ INSTANTIATE_TEST_SUITE_P(Sequences, DecoderCase, testing::ValuesIn(kCases),
                            return name;
                          });
 
+// The whole function-key part of the scan-code table, as each terminal sends it: F1-F10 plain
+// (59-68), with Shift (84-93), Ctrl (94-103) and Alt (104-113).
+TEST(KeyDecoder, EveryFunctionKeyOfEveryTerminal) {
+  // xterm, VTE (GNOME Terminal), Konsole and tmux: SS3 P-S for F1-F4, CSI n ~ from F5 on; a
+  // modifier goes in as "1;m" or ";m" (2 Shift, 5 Ctrl, 3 Alt).
+  const std::string ss3 = "PQRS";
+  const int tilde[] = {15, 17, 18, 19, 20, 21};
+  const struct {
+    int modifier, first_scan;
+  } kModifiers[] = {{1, 59}, {2, 84}, {5, 94}, {3, 104}};
+  for (const auto& m : kModifiers) {
+    for (int f = 0; f < 10; ++f) {
+      std::string bytes;
+      if (f < 4) {
+        bytes = m.modifier == 1 ? std::string("\x1bO") + ss3[f]
+                                : "\x1b[1;" + std::to_string(m.modifier) + ss3[f];
+      } else {
+        bytes = "\x1b[" + std::to_string(tilde[f - 4]) +
+                (m.modifier == 1 ? "" : ";" + std::to_string(m.modifier)) + "~";
+      }
+      EXPECT_EQ(Decode(bytes), Ext(m.first_scan + f)) << "F" << f + 1 << " modifier " << m.modifier;
+    }
+  }
+  // The Linux console: F1-F5 as CSI [ A-E, F6-F10 as xterm, Shift+F1-F8 as F13-F20.
+  for (int f = 0; f < 5; ++f) {
+    EXPECT_EQ(Decode(std::string("\x1b[[") + char('A' + f)), Ext(59 + f)) << "console F" << f + 1;
+  }
+  const int shifted[] = {25, 26, 28, 29, 31, 32, 33, 34};
+  for (int f = 0; f < 8; ++f) {
+    EXPECT_EQ(Decode("\x1b[" + std::to_string(shifted[f]) + "~"), Ext(84 + f))
+        << "console Shift+F" << f + 1;
+  }
+  // Its cursor block, and Alt with every letter (scan codes of the PC keyboard rows).
+  const struct {
+    const char* bytes;
+    int scan;
+  } kConsole[] = {{"\x1b[1~", 71}, {"\x1b[4~", 79}, {"\x1b[2~", 82},
+                  {"\x1b[3~", 83}, {"\x1b[5~", 73}, {"\x1b[6~", 81}};
+  for (const auto& k : kConsole) EXPECT_EQ(Decode(k.bytes), Ext(k.scan)) << k.bytes + 1;
+  const std::string rows = "qwertyuiopasdfghjklzxcvbnm";
+  const int scans[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32,
+                       33, 34, 35, 36, 37, 38, 44, 45, 46, 47, 48, 49, 50};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(Decode(std::string("\x1b") + rows[i]), Ext(scans[i])) << "Alt+" << rows[i];
+  }
+}
+
 TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
   KeyDecoder decoder;
   decoder.Feed("\x1b");
