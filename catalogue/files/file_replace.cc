@@ -26,23 +26,25 @@ void SyncDirectory(const std::string& directory) {
   ::close(fd);
 }
 
-// For a writable file in a directory that takes no new files: the old way, truncated in place.
+// For a file that must stay the same file (hard links, another owner) or a directory that takes
+// no new files. The new text goes over the old from the start and the file is cut after it, so
+// a kill in between leaves the new text followed by a tail of the old, never an empty file:
+// both readers stop at the end of the text they need.
 void WriteInPlace(const std::string& target, std::string_view text, bool durable) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) ThrowErrno(errno, "open " + target);
+  const auto fail = [&](const char* what) {
+    ::close(fd);
+    throw RunTimeError(101, std::string(what) + " " + target);
+  };
   for (size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, off_t(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      throw RunTimeError(101, "write " + target);
-    }
+    if (n <= 0) fail("write");
     done += static_cast<size_t>(n);
   }
-  if (durable && ::fsync(fd) != 0) {
-    ::close(fd);
-    throw RunTimeError(101, "fsync " + target);
-  }
+  if (::ftruncate(fd, off_t(text.size())) != 0) fail("truncate");
+  if (durable && ::fsync(fd) != 0) fail("fsync");
   if (::close(fd) != 0 && errno != EINTR) throw RunTimeError(101, "close " + target);
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "catalogue/files/catalogue_files.hh"
 #include "tests/support/temp_dir.hh"
 
 namespace bukiva {
@@ -55,11 +56,19 @@ TEST(FileReplaceTest, SymbolicLinkKeepsPointingAtTheReplacedFile) {
 
 TEST(FileReplaceTest, HardLinkedFileStaysOneFile) {
   TempDir dir;
-  dir.WriteFile("K.TAG", "4\r\n");
+  dir.WriteFile("K.TAG", "100\r\n");
   std::filesystem::create_hard_link("K.TAG", "KOPIE.TAG");
-  ReplaceFile("K.TAG", "5\r\n", /*durable=*/false);
-  EXPECT_EQ(dir.ReadFile("KOPIE.TAG"), "5\r\n");
+  ReplaceFile("K.TAG", "99\r\n", /*durable=*/false);
+  EXPECT_EQ(dir.ReadFile("KOPIE.TAG"), "99\r\n");  // written over and cut to length
   EXPECT_EQ(std::filesystem::hard_link_count("K.TAG"), 2u);
+}
+
+// Written in place, a kill before the cut leaves the new number with a tail of the old text
+// ("99\r\n" over "100\r\n"); it still reads as the new number.
+TEST(FileReplaceTest, TailLeftByAnInterruptedWriteInPlaceIsHarmless) {
+  TempDir dir;
+  dir.WriteFile("K.TAG", "99\r\n\n");
+  EXPECT_EQ(ReadLastIndex("K.BIB"), 99);
 }
 
 // Only root can give a file away; then its owner and group must survive the write.
