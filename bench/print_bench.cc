@@ -21,9 +21,9 @@ namespace bukiva::bench {
 namespace {
 
 constexpr int32_t kCards = 200001;
-// All cards: against writing the same bytes with 1 MiB blocks. The other jobs print only part
-// of what they read (a half, a few bytes per 1152-byte slot), so their baseline also reads the
-// card file.
+// Every job against writing the same bytes with 1 MiB blocks. The jobs other than "all cards"
+// print only part of what they read (a half, a few bytes per 1152-byte slot), so they are also
+// shown against reading the card file plus that write, the least any of them can do.
 constexpr double kLimit = 2.0;
 
 // Removes an earlier output and lets the kernel write back what is dirty, so every run starts
@@ -61,17 +61,22 @@ int Bench(int runs) {
     const double print = Median(
         runs, [&] { PrintJob(catalogue, output, j.job); }, [&] { FreshFile(output); });
     const double size = fs::file_size(output) / 1048576.0;
-    const double plain = Median(
+    const uint64_t bytes = fs::file_size(output);
+    const double write = Median(
+        runs, [&] { WriteInBlocks(copy, bytes); }, [&] { FreshFile(copy); });
+    char baseline[64];
+    std::snprintf(baseline, sizeof baseline, "write the %.1f MiB printed", size);
+    missed += !Report(j.name, print, baseline, write, kLimit);
+    if (!j.list) continue;
+    const double read_write = Median(
         runs,
         [&] {
-          if (j.list) ReadInBlocks(catalogue);
-          WriteInBlocks(copy, fs::file_size(output));
+          ReadInBlocks(catalogue);
+          WriteInBlocks(copy, bytes);
         },
         [&] { FreshFile(copy); });
-    char baseline[64];
-    std::snprintf(baseline, sizeof baseline, "%swrite the %.1f MiB printed",
-                  j.list ? "read card file + " : "", size);
-    missed += !Report(j.name, print, baseline, plain, kLimit);
+    std::snprintf(baseline, sizeof baseline, "read card file + write them");
+    missed += !Report(j.name, print, baseline, read_write, kLimit);
   }
   return missed;
 }
