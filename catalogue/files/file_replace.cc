@@ -6,9 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
+#include <optional>
 
 #include "catalogue/files/catalogue_files.hh"
+#include "catalogue/files/posix_file.hh"
 #include "catalogue/files/run_time_error.hh"
 
 namespace bukiva {
@@ -31,21 +32,11 @@ void SyncDirectory(const std::string& directory) {
 // a kill in between leaves the new text followed by a tail of the old, never an empty file:
 // both readers stop at the end of the text they need.
 void WriteInPlace(const std::string& target, std::string_view text, bool durable) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) ThrowErrno(errno, "open " + target);
-  const auto fail = [&](const char* what) {
-    ::close(fd);
-    throw RunTimeError(101, std::string(what) + " " + target);
-  };
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, off_t(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail("write");
-    done += static_cast<size_t>(n);
-  }
-  if (::ftruncate(fd, off_t(text.size())) != 0) fail("truncate");
-  if (durable && ::fsync(fd) != 0) fail("fsync");
-  if (::close(fd) != 0 && errno != EINTR) throw RunTimeError(101, "close " + target);
+  PosixFile file = PosixFile::OpenExisting(target, O_WRONLY);
+  file.WriteAll(text.data(), text.size(), 0);
+  file.Truncate(static_cast<int64_t>(text.size()));
+  if (durable) file.Sync();
+  file.Close();
 }
 
 mode_t CurrentUmask() {
@@ -79,22 +70,16 @@ void ReplaceFile(const std::string& name, std::string_view text, bool durable) {
   const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
 
   std::string temp_name = DirectoryOf(target) + ".bukiva-new-XXXXXX";
-  int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
-  if (fd < 0 && errno == EACCES && exists) return WriteInPlace(target, text, durable);
-  if (fd < 0) ThrowErrno(errno, "create " + temp_name);
+  std::optional<PosixFile> temp = PosixFile::TryCreateUnique(temp_name);
+  if (!temp && errno == EACCES && exists) return WriteInPlace(target, text, durable);
+  if (!temp) ThrowErrno(errno, "create " + temp_name);
   try {
-    if (::fchmod(fd, mode) != 0) ThrowErrno(errno, "chmod " + temp_name);
-    for (size_t done = 0; done < text.size();) {
-      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw RunTimeError(101, "write " + temp_name);
-      done += static_cast<size_t>(n);
-    }
-    if (durable && ::fsync(fd) != 0) throw RunTimeError(101, "fsync " + temp_name);
-    const int closed = ::close(std::exchange(fd, -1));
-    if (closed != 0 && errno != EINTR) throw RunTimeError(101, "close " + temp_name);
+    if (::fchmod(temp->fd(), mode) != 0) ThrowErrno(errno, "chmod " + temp_name);
+    temp->WriteAll(text.data(), text.size(), 0);
+    if (durable) temp->Sync();
+    temp->Close();
   } catch (...) {
-    if (fd >= 0) ::close(fd);
+    temp.reset();
     ::unlink(temp_name.c_str());
     throw;
   }

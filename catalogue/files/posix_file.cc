@@ -1,5 +1,7 @@
 #include "catalogue/files/posix_file.hh"
 
+#include <stdlib.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +60,12 @@ std::optional<PosixFile> PosixFile::TryOpenExisting(const std::string& name, int
   const int fd = OpenRegular(resolved, flags);
   if (fd < 0) return std::nullopt;
   return PosixFile(fd, resolved);
+}
+
+std::optional<PosixFile> PosixFile::TryCreateUnique(std::string& pattern) {
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  return PosixFile(fd, pattern);
 }
 
 PosixFile PosixFile::Create(const std::string& name) {

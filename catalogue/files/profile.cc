@@ -7,6 +7,7 @@
 #include "catalogue/files/file_replace.hh"
 #include "catalogue/files/posix_file.hh"
 #include "catalogue/files/run_time_error.hh"
+#include "screen/screen.hh"
 
 namespace bukiva {
 namespace {
@@ -21,20 +22,10 @@ std::string_view TakeValue(std::string_view line, size_t width) {
   return line.substr(kValueColumn, width);
 }
 
-// Leading blanks, an optional sign and digits to the end; anything else gives 0.
+// Leading blanks, then a number as TextToNumber reads it; anything else gives 0.
 int32_t NumberFrom(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i == text.size()) return 0;
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return 0;
-    value = value * 10 + (text[i] - '0');
-    if (value > INT32_MAX) return 0;  // only reachable with wider fields
-  }
-  return static_cast<int32_t>(negative ? -value : value);
+  const size_t start = text.find_first_not_of(' ');
+  return start == std::string_view::npos ? 0 : TextToNumber(text.substr(start));
 }
 
 // Lines end at LF; a CR before it belongs to the line end. Missing lines read as empty.
