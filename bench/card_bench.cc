@@ -10,8 +10,8 @@
 
 #include "bench/bench_sections.hh"
 #include "bench/bench_support.hh"
-#include "catalogue/card_commands.hh"
-#include "catalogue/card_display.hh"
+#include "catalogue/commands/card_commands.hh"
+#include "catalogue/commands/card_display.hh"
 #include "catalogue/files/catalogue_files.hh"
 
 namespace bukiva::bench {

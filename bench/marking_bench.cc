@@ -5,11 +5,11 @@
 
 #include "bench/bench_sections.hh"
 #include "bench/bench_support.hh"
-#include "catalogue/export_marked.hh"
+#include "catalogue/commands/export_marked.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/slot_reader.hh"
-#include "catalogue/marking.hh"
-#include "catalogue/marking_commands.hh"
+#include "catalogue/commands/marking.hh"
+#include "catalogue/commands/marking_commands.hh"
 
 namespace bukiva::bench {
 namespace {

@@ -1,15 +1,15 @@
 #include "catalogue/dispatch_table.hh"
 
-#include "catalogue/card_commands.hh"
-#include "catalogue/card_display.hh"
-#include "catalogue/catalogue_commands.hh"
-#include "catalogue/export_marked.hh"
-#include "catalogue/info_window.hh"
-#include "catalogue/marking.hh"
-#include "catalogue/marking_commands.hh"
-#include "catalogue/print_commands.hh"
-#include "catalogue/setup_commands.hh"
-#include "catalogue/shell_command.hh"
+#include "catalogue/commands/card_commands.hh"
+#include "catalogue/commands/card_display.hh"
+#include "catalogue/commands/catalogue_commands.hh"
+#include "catalogue/commands/export_marked.hh"
+#include "catalogue/commands/info_window.hh"
+#include "catalogue/commands/marking.hh"
+#include "catalogue/commands/marking_commands.hh"
+#include "catalogue/commands/print_commands.hh"
+#include "catalogue/commands/setup_commands.hh"
+#include "catalogue/commands/shell_command.hh"
 #include "menus/help_viewer.hh"
 #include "screen/cp437.hh"
 
@@ -104,12 +104,6 @@ const std::vector<DispatchRow>& DispatchTable() {
       {"ENDE", Quit, 7},
   };
   return table;
-}
-
-void HandMessageColoursToPicker(App& app) {
-  app.file_picker.SetMessageColours(app.session.colours.message_foreground,
-                                    app.session.colours.message_background,
-                                    app.screen.Monochrome());
 }
 
 void ShowHelp(App& app, int major, int minor) {

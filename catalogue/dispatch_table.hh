@@ -25,10 +25,6 @@ struct DispatchRow {
 // Rows in the order they are compared, top to bottom.
 const std::vector<DispatchRow>& DispatchTable();
 
-// Hands the message colours to the menus (at start and after they change).
-void HandMessageColoursToMenus(App& app);
-// Hands the message colours to the file picker.
-void HandMessageColoursToPicker(App& app);
 // Help for a menu (minor 0) or a menu item.
 void ShowHelp(App& app, int major, int minor);
 

@@ -1,6 +1,7 @@
 #include "catalogue/program.hh"
 
-#include "catalogue/card_display.hh"
+#include "catalogue/commands/card_display.hh"
+#include "catalogue/commands/message_colours.hh"
 #include "catalogue/dispatch_table.hh"
 #include "catalogue/files/profile.hh"
 #include "menus/main_screen.hh"
@@ -19,11 +20,6 @@ void HandMenuColours(App& app) {
 }
 
 }  // namespace
-
-void HandMessageColoursToMenus(App& app) {
-  app.menu_state.message_foreground = app.session.colours.message_foreground;
-  app.menu_state.message_background = app.session.colours.message_background;
-}
 
 void StartUp(App& app) {
   CatalogueSession& s = app.session;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/text.hh"
+
 namespace bukiva {
 
 // Texts on the page are code page 437 byte strings.
@@ -111,10 +113,6 @@ class Screen {
   OutputWindow window_{1, 1, kScreenColumns, kScreenRows};
   uint64_t generation_ = 0;
 };
-
-std::string CentreInField(std::string_view text, int width, char fill);
-std::string UpperCase(std::string_view text);
-int32_t TextToNumber(std::string_view text);
 
 // Frame characters of DrawBox styles; style values outside 0-4 frame with that character code.
 struct FrameChars {

@@ -7,7 +7,7 @@
 #include "catalogue/files/file_replace.hh"
 #include "catalogue/files/posix_file.hh"
 #include "catalogue/files/run_time_error.hh"
-#include "screen/screen.hh"
+#include "screen/text.hh"
 
 namespace bukiva {
 namespace {

@@ -1,5 +1,5 @@
 // ShowCard against the in-memory page: values over what the card before left, the mark cell.
-#include "catalogue/card_display.hh"
+#include "catalogue/commands/card_display.hh"
 
 #include <gtest/gtest.h>
 

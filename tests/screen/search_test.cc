@@ -1,6 +1,6 @@
 // The five searches: prompt, order of the hits, the highlight, the WEITERSUCHEN / ABBRECHEN
 // line and the messages.
-#include "catalogue/search.hh"
+#include "catalogue/commands/search.hh"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Names formed from a typed name, and the lines of the information window.
 #include <gtest/gtest.h>
 
-#include "catalogue/catalogue_commands.hh"
-#include "catalogue/info_window.hh"
+#include "catalogue/commands/catalogue_commands.hh"
+#include "catalogue/commands/info_window.hh"
 #include "screen/cp437.hh"
 
 namespace bukiva {

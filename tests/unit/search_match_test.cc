@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "catalogue/export_marked.hh"
+#include "catalogue/commands/export_marked.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/slot_reader.hh"
 #include "catalogue/files/word_match.hh"

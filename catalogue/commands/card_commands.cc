@@ -1,11 +1,11 @@
-#include "catalogue/card_commands.hh"
+#include "catalogue/commands/card_commands.hh"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
 
-#include "catalogue/card_display.hh"
+#include "catalogue/commands/card_display.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/posix_file.hh"
 #include "catalogue/files/record_shift.hh"

@@ -1,8 +1,8 @@
-#include "catalogue/marking_commands.hh"
+#include "catalogue/commands/marking_commands.hh"
 
-#include "catalogue/card_display.hh"
-#include "catalogue/marking.hh"
-#include "catalogue/search.hh"
+#include "catalogue/commands/card_display.hh"
+#include "catalogue/commands/marking.hh"
+#include "catalogue/commands/search.hh"
 #include "screen/cp437.hh"
 
 namespace bukiva {

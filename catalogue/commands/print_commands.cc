@@ -1,4 +1,4 @@
-#include "catalogue/print_commands.hh"
+#include "catalogue/commands/print_commands.hh"
 
 #include "printing/print_command.hh"
 

@@ -1,4 +1,4 @@
-#include "catalogue/shell_command.hh"
+#include "catalogue/commands/shell_command.hh"
 
 #include "menus/dos_shell.hh"
 

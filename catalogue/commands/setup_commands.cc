@@ -1,7 +1,7 @@
-#include "catalogue/setup_commands.hh"
+#include "catalogue/commands/setup_commands.hh"
 
-#include "catalogue/card_display.hh"
-#include "catalogue/dispatch_table.hh"
+#include "catalogue/commands/card_display.hh"
+#include "catalogue/commands/message_colours.hh"
 #include "menus/colour_chooser.hh"
 
 namespace bukiva {

@@ -1,4 +1,4 @@
-#include "catalogue/catalogue_commands.hh"
+#include "catalogue/commands/catalogue_commands.hh"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <optional>
 
-#include "catalogue/ask_file_name.hh"
-#include "catalogue/card_commands.hh"
-#include "catalogue/card_display.hh"
+#include "catalogue/commands/ask_file_name.hh"
+#include "catalogue/commands/card_commands.hh"
+#include "catalogue/commands/card_display.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/run_time_error.hh"
 #include "editing/card_form.hh"

@@ -1,4 +1,4 @@
-#include "catalogue/ask_file_name.hh"
+#include "catalogue/commands/ask_file_name.hh"
 
 namespace bukiva {
 

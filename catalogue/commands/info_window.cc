@@ -1,4 +1,4 @@
-#include "catalogue/info_window.hh"
+#include "catalogue/commands/info_window.hh"
 
 #include <sys/statvfs.h>
 

@@ -1,6 +1,6 @@
-#include "catalogue/search.hh"
+#include "catalogue/commands/search.hh"
 
-#include "catalogue/card_display.hh"
+#include "catalogue/commands/card_display.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/slot_reader.hh"
 #include "catalogue/files/word_match.hh"

@@ -1,16 +1,16 @@
-#include "catalogue/marking.hh"
+#include "catalogue/commands/marking.hh"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "catalogue/card_display.hh"
+#include "catalogue/commands/card_display.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/mark_updater.hh"
 #include "catalogue/files/posix_file.hh"
 #include "catalogue/files/slot_reader.hh"
 #include "catalogue/files/word_match.hh"
-#include "catalogue/search.hh"
+#include "catalogue/commands/search.hh"
 #include "screen/cp437.hh"
 
 namespace bukiva {

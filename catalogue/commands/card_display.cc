@@ -1,4 +1,4 @@
-#include "catalogue/card_display.hh"
+#include "catalogue/commands/card_display.hh"
 
 #include "catalogue/files/catalogue_files.hh"
 #include "editing/card_form.hh"

@@ -1,9 +1,9 @@
-#include "catalogue/export_marked.hh"
+#include "catalogue/commands/export_marked.hh"
 
 #include <filesystem>
 
-#include "catalogue/ask_file_name.hh"
-#include "catalogue/card_display.hh"
+#include "catalogue/commands/ask_file_name.hh"
+#include "catalogue/commands/card_display.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/slot_reader.hh"
 #include "screen/cp437.hh"
