@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 
-.PHONY: all deps build run test test-asan bench dist fuzz clean
+.PHONY: all deps build build-for-run run test test-asan bench dist install package fuzz clean
 
 all: build
 
@@ -16,9 +16,14 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Only what `make run` starts: the program, its help file and the sample catalogue. The test
+# and bench programs wait for `make test`, so the first start needs a fraction of the build.
+build-for-run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target bukiva sample_data
+
 # Starts bukiva in run/ on the sample catalogue; the directory keeps the user's
 # changes between runs (remove it to start afresh).
-run: build
+run: build-for-run
 	@scripts/prepare-run-dir.sh $(BUILD) run
 	cd run && exec ../$(BUILD)/bukiva
 
@@ -44,6 +49,19 @@ dist: build
 	cmake --build $(BUILD) -j $(JOBS) --target bukiva_dist
 	rm -rf dist
 	cp -a $(BUILD)/dist dist
+
+# Installs under PREFIX (below DESTDIR when set): bin/bukiva, bin/bukiva-install, share/bukiva/,
+# the man pages.
+PREFIX ?= /usr/local
+install: build-for-run
+	cmake --build $(BUILD) -j $(JOBS) --target bukiva_install bukiva_dist
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package bukiva_<version>_<arch>.deb in the top directory, built with CPack.
+package: build-for-run
+	cmake --build $(BUILD) -j $(JOBS) --target bukiva_install bukiva_dist
+	cd $(BUILD) && cpack -G DEB -B $(CURDIR)/$(BUILD)/package
+	cp $(BUILD)/package/bukiva_*.deb .
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz dist

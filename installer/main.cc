@@ -7,13 +7,19 @@
 #include <string>
 
 #include "installer/installer.hh"
+#include "installer/source_directory.hh"
 #include "screen/keyboard.hh"
 #include "screen/screen.hh"
 #include "screen/tty_terminal.hh"
 
 namespace {
 
-// The delivered files lie beside the program, wherever it was started from.
+// Set by the build: the data directory seen from the installed program's directory.
+#ifndef BUKIVA_DATA_RELATIVE
+#define BUKIVA_DATA_RELATIVE "../share/bukiva"
+#endif
+
+// The program's directory, wherever it was started from.
 std::string ProgramDirectory(const char* argv0) {
   std::string path(4096, '\0');
   const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
@@ -32,7 +38,8 @@ std::string ProgramDirectory(const char* argv0) {
 int main(int, char** argv) {
   using namespace bukiva;
   std::setlocale(LC_ALL, "");
-  const std::string source_dir = ProgramDirectory(argv[0]);
+  const std::string source_dir =
+      ChooseSourceDirectory(ProgramDirectory(argv[0]), BUKIVA_DATA_RELATIVE);
   TtyTerminal tty;
   int video_mode = 0;
   try {

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "catalogue/files/catalogue_files.hh"
 #include "menus/help_file.hh"
+#include "menus/help_location.hh"
 #include "screen/cp437.hh"
 
 namespace bukiva {
@@ -21,9 +21,10 @@ bool ClosesHelp(KeyCode key) {
 }  // namespace
 
 void ShowHelpTopic(const HelpViewer& viewer, int major, int minor) {
-  // Read anew each time: the file may have changed, or the current directory.
+  // Looked up and read anew each time: the file may have changed, or the current directory.
   std::ifstream file;
-  if (FileExists(kHelpFileName)) file.open(ResolveFileName(kHelpFileName), std::ios::binary);
+  const std::string path = FindHelpFile(InstalledDataDirectory());
+  if (!path.empty()) file.open(path, std::ios::binary);
   if (!file.is_open()) {
     viewer.dialogs.SetMessageColours(viewer.message_foreground, viewer.message_background);
     viewer.dialogs.MessageBox(Cp("Hilfedatei konnte nicht gefunden werden !"));

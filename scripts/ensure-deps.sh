@@ -5,8 +5,9 @@
 set -e
 need="cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3"
 command -v ninja >/dev/null 2>&1 || need="$need ninja-build"
-# The spooler test prints through CUPS to its PDF printer and reads the PDF back.
-optional="cups cups-client printer-driver-cups-pdf poppler-utils"
+# The spooler test prints through CUPS to its PDF printer and reads the PDF back; mandoc lints
+# the man pages; dpkg-dev computes the Debian package's dependencies (`make package`).
+optional="cups cups-client printer-driver-cups-pdf poppler-utils mandoc dpkg-dev"
 
 missing_of() {
   for pkg in "$@"; do
@@ -25,7 +26,8 @@ if [ "$(id -u)" = 0 ]; then
   exit 0
 fi
 if [ -n "$missing_optional" ]; then
-  echo "For the printing test through CUPS: sudo apt-get install$missing_optional"
+  echo "For the CUPS printing test, the man page check and make package:" \
+    "sudo apt-get install$missing_optional"
 fi
 if [ -n "$missing" ]; then
   echo "Missing Debian packages:$missing"
