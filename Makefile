@@ -52,14 +52,19 @@ dist: build
 
 # Installs under PREFIX (below DESTDIR when set): bin/bukiva, bin/bukiva-install, share/bukiva/,
 # the man pages.
+# PREFIX is compiled in as well, for a program that cannot read its own path.
 PREFIX ?= /usr/local
-install: build-for-run
-	cmake --build $(BUILD) -j $(JOBS) --target bukiva_install bukiva_dist
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+install: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target bukiva bukiva_install bukiva_dist
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
-# The Debian package bukiva_<version>_<arch>.deb in the top directory, built with CPack.
-package: build-for-run
-	cmake --build $(BUILD) -j $(JOBS) --target bukiva_install bukiva_dist
+# The Debian package bukiva_<version>_<arch>.deb in the top directory, built with CPack
+# (dpkg-shlibdeps, from dpkg-dev, names the libraries it needs). Install it with
+# `sudo apt-get install ./bukiva_*.deb`.
+package: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target bukiva bukiva_install bukiva_dist
+	rm -f bukiva_*.deb
 	cd $(BUILD) && cpack -G DEB -B $(CURDIR)/$(BUILD)/package
 	cp $(BUILD)/package/bukiva_*.deb .
 

@@ -19,8 +19,9 @@ install(FILES ${SAMPLE_DIR}/BUKIVA.HLP ${SAMPLE_DIR}/BUKIVA.BIB ${SAMPLE_DIR}/BU
         DESTINATION ${BUKIVA_DATA_DESTINATION} COMPONENT bukiva)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/installer/fibel DESTINATION ${BUKIVA_DATA_DESTINATION}
         COMPONENT bukiva)
+# German like the program, in man1 itself so `man bukiva` finds them in every locale.
 install(FILES ${PROJECT_SOURCE_DIR}/man/bukiva.1 ${PROJECT_SOURCE_DIR}/man/bukiva-install.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1 COMPONENT bukiva)
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT bukiva)
 
 # The Debian package (cpack -G DEB): the same layout under /usr.
 set(CPACK_PACKAGE_NAME bukiva)
@@ -32,16 +33,16 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_CONTACT "BUKIVA <bukiva@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Bücherkartei für das Terminal / book catalogue for the terminal")
+# The summary above is the first line of the package's description; CPack indents the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Bücherkartei für das Terminal / book catalogue for the terminal
- BUKIVA verwaltet eine Bücherkartei auf einer Textseite von 80 x 25 Zeichen:
- Karten erfassen, suchen, markieren, drucken und exportieren, mit Menüs,
- Tastatur und Maus. Dazu das Installationsprogramm bukiva-install, die
- Hilfedatei, eine Beispielkartei und das Handbuch.
- .
- BUKIVA keeps a catalogue of books on an 80 x 25 text page: enter, search,
- mark, print and export cards from menus, keyboard and mouse. All texts are
- German.")
+  "BUKIVA verwaltet eine Bücherkartei auf einer Textseite von 80 x 25 Zeichen:
+Karten erfassen, suchen, markieren, drucken und exportieren, mit Menüs,
+Tastatur und Maus. Dazu das Installationsprogramm bukiva-install, die
+Hilfedatei, eine Beispielkartei und das Handbuch.
+
+BUKIVA keeps a catalogue of books on an 80 x 25 text page: enter, search,
+mark, print and export cards from menus, keyboard and mouse. All texts are
+German.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -60,7 +60,7 @@ class InstalledLayout(BukivaTestCase):
             self.assertTrue(os.access(os.path.join(bin_dir, name), os.X_OK), name)
         self.assertEqual(sorted(os.listdir(self.share)), sorted(SHARED))
         self.assertTrue(os.access(os.path.join(self.share, "fibel"), os.X_OK))
-        man = os.path.join(self.usr, "share", "man", "de", "man1")
+        man = os.path.join(self.usr, "share", "man", "man1")
         self.assertEqual(sorted(os.listdir(man)), ["bukiva-install.1", "bukiva.1"])
         # The sample catalogue and help file are the build's own.
         build_sample = os.path.join(build_dir(), "sample")
