@@ -2,6 +2,9 @@
 # the German man pages. The installer is bukiva-install, never install, which would shadow the
 # system's own.
 include(GNUInstallDirs)
+# Installing and packaging need only the programs and their data (the Makefile builds those
+# first), not the test and bench programs of the full build.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(BUKIVA_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/bukiva)
 # The programs find share/bukiva beside their bin directory, so a relocated tree (DESTDIR, a
