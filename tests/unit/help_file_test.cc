@@ -126,7 +126,7 @@ TEST(ReadHelpTopicTest, LongTopicIsCutAfterElevenBodyLines) {
 // The shipped help text: every topic of the menus is there, fits the window and ends where the
 // next topic begins.
 TEST(ShippedHelpTextTest, EveryTopicFitsTheWindow) {
-  const auto source = std::filesystem::path(__FILE__).parent_path() / "../../data/help.txt";
+  const auto source = std::filesystem::path(BUKIVA_SOURCE_DIR) / "data/help.txt";
   std::ifstream in(source, std::ios::binary);
   ASSERT_TRUE(in) << source;
   std::stringstream utf8;
