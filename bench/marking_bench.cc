@@ -59,7 +59,7 @@ int BenchMarking(const BenchContext& context) {
 
   const double unmark_all = Median(context.runs, [&] {
     terminal.Key(13);
-    UnmarkAllCommand(app, "47");
+    UnmarkAllCommand(app);
   });
   Require(CountMarks(large, records) == 0, "unmarking left marks");
   const uint64_t mark_bytes = std::filesystem::file_size(marks_file);

@@ -33,6 +33,14 @@ void FreshFile(const std::string& file) {
   ::sync();
 }
 
+// The AUSDRUCKEN code of job 1-5.
+const char* PrintCode(int job) {
+  static constexpr const char* kCodes[] = {codes::kPrintCard, codes::kPrintAllCards,
+                                           codes::kPrintMarkedCards, codes::kPrintTitleList,
+                                           codes::kPrintMarkedTitleList};
+  return kCodes[job - 1];
+}
+
 // One job through its menu code, as the program runs it, with a fresh file printer.
 void PrintJob(const std::string& catalogue, const std::string& output, int job) {
   MemoryTerminal terminal;
@@ -40,7 +48,7 @@ void PrintJob(const std::string& catalogue, const std::string& output, int job) 
   auto app = std::make_unique<App>(terminal, kColourMode);
   app->session.catalogue_name = catalogue;
   app->printer.SetTarget(output);
-  Dispatch(*app, "5" + std::to_string(job));
+  Dispatch(*app, PrintCode(job));
 }
 
 int Bench(int runs) {

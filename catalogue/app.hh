@@ -27,16 +27,34 @@ struct App {
     InitFilePicker(file_picker, keyboard, screen.Monochrome());
   }
 
-  // Shows a message in the message-window colours and waits for confirmation.
+  // The dialogs in the message-window colours of the moment: commands show them through these
+  // and never set dialog colours themselves.
+  // A one-line message; waits for confirmation.
   void Message(std::string_view text) {
-    dialogs.SetMessageColours(session.colours.message_foreground,
-                              session.colours.message_background);
+    UseMessageColours();
     dialogs.MessageBox(text);
+  }
+  // Up to five lines (see Dialogs::NoticeBox); waits for confirmation.
+  void NoticeBox(std::string_view line1, std::string_view line2, std::string_view line3,
+                 std::string_view line4, std::string_view line5, int grow) {
+    UseMessageColours();
+    dialogs.NoticeBox(line1, line2, line3, line4, line5, grow);
+  }
+  // Stays on the screen while the work goes on; the caller restores what it covered.
+  void StatusBox(std::string_view text) {
+    UseMessageColours();
+    dialogs.StatusBox(text);
   }
   int AskYesNo(std::string_view text) {
     dialogs.SetYesNoColours(session.colours.message_foreground,
                             session.colours.message_background);
     return dialogs.AskYesNo(text);
+  }
+
+  // Dialogs take their colours from the call before each box; the user may change them any time.
+  void UseMessageColours() {
+    dialogs.SetMessageColours(session.colours.message_foreground,
+                              session.colours.message_background);
   }
 
   // Commands that need an open catalogue start here: without one the user is told so.

@@ -8,8 +8,10 @@
 #include "catalogue/commands/marking.hh"
 #include "catalogue/commands/marking_commands.hh"
 #include "catalogue/commands/print_commands.hh"
+#include "catalogue/commands/search.hh"
 #include "catalogue/commands/setup_commands.hh"
 #include "catalogue/commands/shell_command.hh"
+#include "menus/command_codes.hh"
 #include "menus/help_viewer.hh"
 #include "screen/cp437.hh"
 
@@ -23,7 +25,13 @@ void Run(App& app, const std::string&) {
   Command(app);
 }
 
-// "22" and "39" are the rows whose command the dispatcher guards itself.
+// A command with its parameter (the kind of search, the print job, ...) bound in the row.
+template <void (*Command)(App&, int), int kParameter>
+void With(App& app, const std::string&) {
+  Command(app, kParameter);
+}
+
+// kNewCard and kLastCard are the rows whose command the dispatcher guards itself.
 void NewIfOpen(App& app, const std::string&) {
   if (!app.RequireCatalogue()) return;
   NewCard(app);
@@ -34,8 +42,8 @@ void LastIfOpen(App& app, const std::string&) {
   app.session.menu_to_open = 3;
 }
 
-// "F10" and a menu digit from the bar, "F1" with a topic from elsewhere: the third and fourth
-// characters are the topic numbers, a non-digit counting as 0.
+// A help code (codes::HelpCode): the third and fourth characters are the topic numbers, a
+// non-digit counting as 0; the bar sends major 0 and its selected menu.
 void Help(App& app, const std::string& code) {
   const auto digit = [&code](size_t i) {
     return i < code.size() && code[i] >= '0' && code[i] <= '9' ? code[i] - '0' : 0;
@@ -59,49 +67,49 @@ void Quit(App& app, const std::string&) {
 
 const std::vector<DispatchRow>& DispatchTable() {
   static const std::vector<DispatchRow> table = {
-      {"11", Run<LoadCatalogue>, 1},
-      {"13", Run<ShowDirectory>, 1},
-      {"12", Run<NewCatalogue>, 1},
-      {"14", Run<DeleteCatalogue>, 1},
-      {"15", Run<RenameCatalogue>, 1},
-      {"16", DosShellCommand, 1},
-      {"21", Run<EditCard>, 2},
-      {"22", NewIfOpen, kSameMenu},  // NewCard selects 2 when it stores a card
-      {"23", Run<DeleteCard>, 2},
-      {"24", Run<DuplicateCard>, 2},
-      {"31", SearchCommand, 3},
-      {"32", SearchCommand, 3},
-      {"33", SearchCommand, 3},
-      {"34", SearchCommand, 3},
-      {"35", SearchCommand, 3},
-      {"36", Run<NextCard>, 3},
-      {"37", Run<PreviousCard>, 3},
-      {"38", Run<FirstCard>, 3},
-      {"39", LastIfOpen, kSameMenu},
-      {"41", Run<MarkCurrent>, 4},
-      {"42", Run<UnmarkCurrent>, 4},
-      {"43", MarkByWordCommand, 4},
-      {"44", MarkByWordCommand, 4},
-      {"45", MarkByWordCommand, 4},
-      {"46", MarkByWordCommand, 4},
-      {"47", UnmarkAllCommand, 4},
-      {"441", Run<MarkCurrent>, kSameMenu},
-      {"442", Run<UnmarkCurrent>, kSameMenu},
-      {"48", Run<NextMarked>, 4},
-      {"49", Run<PreviousMarked>, 4},
-      {"410", Run<ExportMarked>, 4},
+      {codes::kLoadCatalogue, Run<LoadCatalogue>, 1},
+      {codes::kShowDirectory, Run<ShowDirectory>, 1},
+      {codes::kNewCatalogue, Run<NewCatalogue>, 1},
+      {codes::kDeleteCatalogue, Run<DeleteCatalogue>, 1},
+      {codes::kRenameCatalogue, Run<RenameCatalogue>, 1},
+      {codes::kOsShell, Run<DosShellCommand>, 1},
+      {codes::kEditCard, Run<EditCard>, 2},
+      {codes::kNewCard, NewIfOpen, kSameMenu},  // NewCard selects 2 when it stores a card
+      {codes::kDeleteCard, Run<DeleteCard>, 2},
+      {codes::kDuplicateCard, Run<DuplicateCard>, 2},
+      {codes::kSearchAuthor, With<SearchCards, 1>, 3},
+      {codes::kSearchTitle, With<SearchCards, 2>, 3},
+      {codes::kSearchSubject, With<SearchCards, 3>, 3},
+      {codes::kSearchIsbn, With<SearchCards, 4>, 3},
+      {codes::kSearchBorrower, With<SearchCards, 5>, 3},
+      {codes::kNextCard, Run<NextCard>, 3},
+      {codes::kPreviousCard, Run<PreviousCard>, 3},
+      {codes::kFirstCard, Run<FirstCard>, 3},
+      {codes::kLastCard, LastIfOpen, kSameMenu},
+      {codes::kMarkCard, Run<MarkCurrent>, 4},
+      {codes::kUnmarkCard, Run<UnmarkCurrent>, 4},
+      {codes::kMarkByAuthor, With<MarkByWordCommand, 1>, 4},
+      {codes::kMarkByTitle, With<MarkByWordCommand, 2>, 4},
+      {codes::kMarkBySubject, With<MarkByWordCommand, 3>, 4},
+      {codes::kMarkByBorrower, With<MarkByWordCommand, 4>, 4},
+      {codes::kUnmarkAll, Run<UnmarkAllCommand>, 4},
+      {codes::kMarkCardKey, Run<MarkCurrent>, kSameMenu},
+      {codes::kUnmarkCardKey, Run<UnmarkCurrent>, kSameMenu},
+      {codes::kNextMarked, Run<NextMarked>, 4},
+      {codes::kPreviousMarked, Run<PreviousMarked>, 4},
+      {codes::kExportMarked, Run<ExportMarked>, 4},
       {nullptr, Help, kSameMenu},
-      {"51", PrintJobCommand, 5},
-      {"52", PrintJobCommand, 5},
-      {"53", PrintJobCommand, 5},
-      {"54", PrintJobCommand, 5},
-      {"55", PrintJobCommand, 5},
-      {"61", MenuColoursCommand, 6},
-      {"62", MessageColoursCommand, 6},
-      {"63", ToggleShadow, 6},
-      {"64", Run<ShowInfo>, 6},
-      {"INFO", Run<ShowInfo>, 6},
-      {"ENDE", Quit, 7},
+      {codes::kPrintCard, With<PrintJobCommand, 1>, 5},
+      {codes::kPrintAllCards, With<PrintJobCommand, 2>, 5},
+      {codes::kPrintMarkedCards, With<PrintJobCommand, 3>, 5},
+      {codes::kPrintTitleList, With<PrintJobCommand, 4>, 5},
+      {codes::kPrintMarkedTitleList, With<PrintJobCommand, 5>, 5},
+      {codes::kMenuColours, Run<MenuColoursCommand>, 6},
+      {codes::kMessageColours, Run<MessageColoursCommand>, 6},
+      {codes::kToggleShadow, ToggleShadow, 6},
+      {codes::kInfo, Run<ShowInfo>, 6},
+      {codes::kInfoKey, Run<ShowInfo>, 6},
+      {codes::kQuit, Quit, 7},
   };
   return table;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/app.hh"
+#include "menus/command_codes.hh"
 
 namespace bukiva {
 
@@ -13,12 +14,13 @@ namespace bukiva {
 inline constexpr int kSameMenu = 0;
 
 struct DispatchRow {
-  const char* code;  // compared as exact text; nullptr: any code holding "F1" (help)
+  const char* code;  // a name of codes::, compared as exact text; nullptr: any code holding
+                     // codes::kHelp
   void (*action)(App& app, const std::string& code);
   int menu;
 
   bool Matches(const std::string& command) const {
-    return code != nullptr ? command == code : command.find("F1") != std::string::npos;
+    return code != nullptr ? command == code : command.find(codes::kHelp) != std::string::npos;
   }
 };
 

@@ -70,9 +70,7 @@ void RunMainLoop(App& app) {
 
 void EndProgram(App& app) {
   const ScreenSnapshot screen = app.screen.SaveAll();
-  app.dialogs.SetMessageColours(app.session.colours.message_foreground,
-                                app.session.colours.message_background);
-  app.dialogs.StatusBox(Cp("Erstelle Profildatei..."));
+  app.StatusBox(Cp("Erstelle Profildatei..."));
   WriteProfile(app.session);
   app.screen.RestoreAll(screen);
   app.screen.ClearArea(1, 1, 80, 25, 7, 0);

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "catalogue/app.hh"
+#include "menus/command_codes.hh"
 
 namespace bukiva {
 
 // Defaults, profile, main screen, the catalogue worked on last.
 void StartUp(App& app);
-// Carries out one command code of the menu bar.
+// Carries out one command code of the menu bar (a name of codes::).
 void Dispatch(App& app, const std::string& code);
 // Menu bar and dispatch until the quit question is answered with yes.
 void RunMainLoop(App& app);

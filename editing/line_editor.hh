@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "screen/keyboard.hh"
+#include "screen/pc_scan_codes.hh"
 #include "screen/screen.hh"
 
 namespace bukiva {
@@ -42,11 +43,5 @@ EditResult EditDigits(LineEditor& editor, int column, int row, int maximum,
 bool IsExitScanCode(uint8_t scan);
 bool AcceptedByEditText(uint8_t ch);
 bool AcceptedByEditDigits(uint8_t ch);
-
-namespace scan {
-inline constexpr uint8_t kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75;
-inline constexpr uint8_t kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-inline constexpr uint8_t kShiftF1 = 84, kAltF10 = 113, kCtrlLeft = 115, kCtrlRight = 116;
-}  // namespace scan
 
 }  // namespace bukiva

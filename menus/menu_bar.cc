@@ -1,5 +1,6 @@
 #include "menus/menu_bar.hh"
 
+#include "menus/command_codes.hh"
 #include "menus/menu_tables.hh"
 #include "menus/pull_down.hh"
 
@@ -36,11 +37,11 @@ std::string RunMenuBar(MenuContext& ctx, int menu_to_open) {
   Screen& screen = ctx.screen;
   int selected = (menu_to_open >= 1 && menu_to_open <= kMenuCount) ? menu_to_open : kMenuDatei;
 
-  // Runs the selected pull-down; a chosen item gives the code, cancel gives "".
+  // Runs the selected pull-down; a chosen item gives its code, cancel gives "".
   auto open_pull_down = [&]() -> std::string {
     const int item = RunPullDown(ctx, selected);
     if (item <= 0) return {};
-    return std::to_string(selected) + std::to_string(item);
+    return PullDownAt(selected, ctx.state.shadow).items[item - 1].code;
   };
 
   for (;;) {
@@ -62,7 +63,7 @@ std::string RunMenuBar(MenuContext& ctx, int menu_to_open) {
       case keys::kEnd: selected = kMenuEnde; break;
       case keys::kEnter:
       case keys::kMouseLeftButton:
-        if (selected == kMenuEnde) return "ENDE";
+        if (selected == kMenuEnde) return codes::kQuit;
         code = open_pull_down();
         break;
       case 'E':
@@ -71,24 +72,24 @@ std::string RunMenuBar(MenuContext& ctx, int menu_to_open) {
         selected = kMenuEnde;
         DrawMenuBar(screen, selected);
         ShowStatusText(screen, BarMenuAt(kMenuEnde).status);
-        return "ENDE";
+        return codes::kQuit;
       case keys::kPgDn:
       case keys::kPgUp:
         selected = kMenuSuchfunktionen;
         DrawMenuBar(screen, selected);
-        return key == keys::kPgDn ? "36" : "37";
-      case '+': return "441";
-      case '-': return "442";
-      case keys::kF1: return "F10" + std::to_string(selected);
-      case keys::kF2: return "21";
-      case keys::kF3: return "11";
+        return key == keys::kPgDn ? codes::kNextCard : codes::kPreviousCard;
+      case '+': return codes::kMarkCardKey;
+      case '-': return codes::kUnmarkCardKey;
+      case keys::kF1: return codes::HelpCode(0, selected);
+      case keys::kF2: return codes::kEditCard;
+      case keys::kF3: return codes::kLoadCatalogue;
       case keys::kF4:
       case keys::kIns:
-        return "22";
+        return codes::kNewCard;
       case keys::kF8:
       case keys::kDel:
-        return "23";
-      case keys::kF10: return "INFO";
+        return codes::kDeleteCard;
+      case keys::kF10: return codes::kInfoKey;
       default:
         if (const int menu = PullDownForLetter(key); menu > 0) {
           selected = menu;

@@ -1,4 +1,4 @@
-// The menu bar in row 24: chooses a command and names it by its CommandCode.
+// The menu bar in row 24: chooses a command and names it by its code (menus/command_codes.hh).
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 namespace bukiva {
 
 // menu_to_open: 1-7, the menu selected at first (anything else selects DATEI). Returns a
-// non-empty code: "11".."64", "410", "441", "442", "F10" + menu digit, "INFO" or "ENDE".
+// non-empty code of menus/command_codes.hh: a chosen item's, a shortcut key's, or a help code.
 std::string RunMenuBar(MenuContext& ctx, int menu_to_open);
 
 // Row 24 with the given menu highlighted (on a monochrome screen row 23 is rewritten too).

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "menus/command_codes.hh"
 #include "screen/cp437.hh"
 
 namespace bukiva {
@@ -29,110 +30,172 @@ const BarMenu& BarMenuAt(int menu) {
 
 namespace {
 
-MenuItem Item(int row, const char* label, char hot, int hot_column, char key,
-              const char* status, std::vector<KeyCode> extra_keys = {}) {
-  return MenuItem{row,  Cp(label), static_cast<uint8_t>(hot), hot_column, key,
-                  std::move(extra_keys), Cp(status)};
-}
-
 PullDownMenu Datei() {
-  return {3, 7, 22, 12, "DATEI", 11, 8, 4, 9, 20, 4,
-          {
-              Item(10, "Laden           F3", 'L', 5, 'L',
-                   "Einladen einer Datei von Diskette/Platte"),
-              Item(11, "Neue Datei anlegen", 'N', 5, 'N', "Erstellung einer neuen Datei"),
-              Item(13, "Verzeichnis       ", 'V', 5, 'V', "Aktuelles DOS Verzeichnis ansehen"),
-              Item(14, "Löschen           ", 0, 0, 0, "Datei auf dem Datenträger löschen"),
-              Item(15, "Umbenennen        ", 'U', 5, 'U', "Derzeitige Datei umbenennen"),
-              Item(17, "OS shell          ", 'O', 5, 'O', "Aufruf des Betriebssystems"),
+  return {.column = 3, .row = 7, .width = 22, .height = 12,
+          .title = "DATEI", .title_column = 11, .title_row = 8,
+          .separator_column = 4, .separator_row = 9, .separator_length = 20,
+          .item_column = 4,
+          .items = {
+              {.code = codes::kLoadCatalogue, .row = 10, .label = Cp("Laden           F3"),
+               .hot_letter = 'L', .hot_column = 5, .key = 'L',
+               .status = Cp("Einladen einer Datei von Diskette/Platte")},
+              {.code = codes::kNewCatalogue, .row = 11, .label = Cp("Neue Datei anlegen"),
+               .hot_letter = 'N', .hot_column = 5, .key = 'N',
+               .status = Cp("Erstellung einer neuen Datei")},
+              {.code = codes::kShowDirectory, .row = 13, .label = Cp("Verzeichnis       "),
+               .hot_letter = 'V', .hot_column = 5, .key = 'V',
+               .status = Cp("Aktuelles DOS Verzeichnis ansehen")},
+              {.code = codes::kDeleteCatalogue, .row = 14, .label = Cp("Löschen           "),
+               .status = Cp("Datei auf dem Datenträger löschen")},
+              {.code = codes::kRenameCatalogue, .row = 15, .label = Cp("Umbenennen        "),
+               .hot_letter = 'U', .hot_column = 5, .key = 'U',
+               .status = Cp("Derzeitige Datei umbenennen")},
+              {.code = codes::kOsShell, .row = 17, .label = Cp("OS shell          "),
+               .hot_letter = 'O', .hot_column = 5, .key = 'O',
+               .status = Cp("Aufruf des Betriebssystems")},
           }};
 }
 
 PullDownMenu Karteikarte() {
-  return {25, 14, 19, 8, "KARTEIKARTE", 29, 15, 26, 16, 17, 26,
-          {
-              Item(17, "Editieren    F2", 'E', 27, 'E',
-                   "Die Daten der aktuellen Karteikarte nachbearbeiten", {keys::kF2}),
-              Item(18, "Neu      INS,F4", 'N', 27, 'N',
-                   "Eine neue Karte an das Ende der Datei anfügen", {keys::kF4, keys::kIns}),
-              Item(19, "Löschen  DEL,F8", 'L', 27, 'L', "Die aktuelle Karte aus der Datei löschen",
-                   {keys::kF8, keys::kDel}),
-              Item(20, "Duplizieren    ", 'D', 27, 'D',
-                   "Die aktuelle Karte an das Ende der Datei duplizieren"),
+  return {.column = 25, .row = 14, .width = 19, .height = 8,
+          .title = "KARTEIKARTE", .title_column = 29, .title_row = 15,
+          .separator_column = 26, .separator_row = 16, .separator_length = 17,
+          .item_column = 26,
+          .items = {
+              {.code = codes::kEditCard, .row = 17, .label = Cp("Editieren    F2"),
+               .hot_letter = 'E', .hot_column = 27, .key = 'E', .extra_keys = {keys::kF2},
+               .status = Cp("Die Daten der aktuellen Karteikarte nachbearbeiten")},
+              {.code = codes::kNewCard, .row = 18, .label = Cp("Neu      INS,F4"),
+               .hot_letter = 'N', .hot_column = 27, .key = 'N',
+               .extra_keys = {keys::kF4, keys::kIns},
+               .status = Cp("Eine neue Karte an das Ende der Datei anfügen")},
+              {.code = codes::kDeleteCard, .row = 19, .label = Cp("Löschen  DEL,F8"),
+               .hot_letter = 'L', .hot_column = 27, .key = 'L',
+               .extra_keys = {keys::kF8, keys::kDel},
+               .status = Cp("Die aktuelle Karte aus der Datei löschen")},
+              {.code = codes::kDuplicateCard, .row = 20, .label = Cp("Duplizieren    "),
+               .hot_letter = 'D', .hot_column = 27, .key = 'D',
+               .status = Cp("Die aktuelle Karte an das Ende der Datei duplizieren")},
           }};
 }
 
 PullDownMenu Suchfunktionen() {
-  return {42, 10, 27, 13, "SUCHEN", 52, 11, 43, 12, 25, 43,
-          {
-              Item(13, "nach Autor       suchen", 'A', 49, 'A',
-                   "Eine Karte anhand des Autors auffinden"),
-              Item(14, "nach Titel       suchen", 'T', 49, 'T',
-                   "Eine Karte anhand eines Titels auffinden"),
-              Item(15, "nach Sachgebiet  suchen", 'S', 49, 'S',
-                   "Eine Karte anhand eines Sachgebiets auffinden"),
-              Item(16, "nach ISBN        suchen", 'I', 49, 'I',
-                   "Eine Karte anhand einer ISBN-Bezeichnung auffinden"),
-              Item(17, "nach Verleiher   suchen", 'r', 51, 'R',
-                   "Eine Karte anhand eines Leihers auffinden"),
-              Item(18, "Vorwärts blättern  PgDn", 'V', 44, 'V', "Eine Karte vorwärts blättern"),
-              Item(19, "Zurück   blättern  PgUp", 'u', 45, 'U', "Eine Karte zurück blättern"),
-              Item(20, "Erste  Karte           ", 'E', 44, 'E',
-                   "Zur ersten Karte der Datei blättern"),
-              Item(21, "Letzte Karte           ", 'z', 47, 'Z',
-                   "Zur letzten Karte der Datei blättern"),
+  return {.column = 42, .row = 10, .width = 27, .height = 13,
+          .title = "SUCHEN", .title_column = 52, .title_row = 11,
+          .separator_column = 43, .separator_row = 12, .separator_length = 25,
+          .item_column = 43,
+          .items = {
+              {.code = codes::kSearchAuthor, .row = 13, .label = Cp("nach Autor       suchen"),
+               .hot_letter = 'A', .hot_column = 49, .key = 'A',
+               .status = Cp("Eine Karte anhand des Autors auffinden")},
+              {.code = codes::kSearchTitle, .row = 14, .label = Cp("nach Titel       suchen"),
+               .hot_letter = 'T', .hot_column = 49, .key = 'T',
+               .status = Cp("Eine Karte anhand eines Titels auffinden")},
+              {.code = codes::kSearchSubject, .row = 15, .label = Cp("nach Sachgebiet  suchen"),
+               .hot_letter = 'S', .hot_column = 49, .key = 'S',
+               .status = Cp("Eine Karte anhand eines Sachgebiets auffinden")},
+              {.code = codes::kSearchIsbn, .row = 16, .label = Cp("nach ISBN        suchen"),
+               .hot_letter = 'I', .hot_column = 49, .key = 'I',
+               .status = Cp("Eine Karte anhand einer ISBN-Bezeichnung auffinden")},
+              {.code = codes::kSearchBorrower, .row = 17, .label = Cp("nach Verleiher   suchen"),
+               .hot_letter = 'r', .hot_column = 51, .key = 'R',
+               .status = Cp("Eine Karte anhand eines Leihers auffinden")},
+              {.code = codes::kNextCard, .row = 18, .label = Cp("Vorwärts blättern  PgDn"),
+               .hot_letter = 'V', .hot_column = 44, .key = 'V',
+               .status = Cp("Eine Karte vorwärts blättern")},
+              {.code = codes::kPreviousCard, .row = 19, .label = Cp("Zurück   blättern  PgUp"),
+               .hot_letter = 'u', .hot_column = 45, .key = 'U',
+               .status = Cp("Eine Karte zurück blättern")},
+              {.code = codes::kFirstCard, .row = 20, .label = Cp("Erste  Karte           "),
+               .hot_letter = 'E', .hot_column = 44, .key = 'E',
+               .status = Cp("Zur ersten Karte der Datei blättern")},
+              {.code = codes::kLastCard, .row = 21, .label = Cp("Letzte Karte           "),
+               .hot_letter = 'z', .hot_column = 47, .key = 'Z',
+               .status = Cp("Zur letzten Karte der Datei blättern")},
           }};
 }
 
 PullDownMenu Markieren() {
-  return {30, 10, 30, 14, "MARKIEREN", 39, 11, 31, 12, 28, 31,
-          {
-              Item(13, "Markiere Karte           +", 'M', 32, 'M', "Aktuelle Karte markieren"),
-              Item(14, "Karte nicht markieren    -", 'K', 32, 'K',
-                   "An der aktuelle Karte die Markierung entfernen"),
-              Item(15, "nach Autor      markieren ", 'c', 34, 'C',
-                   "Karten anhand eines Suchworts im Feld Autor markieren"),
-              Item(16, "nach Titel      markieren ", 'T', 37, 'T',
-                   "Karten anhand eines Suchworts im Feld Titel markieren"),
-              Item(17, "nach Sachgebiet markieren ", 'S', 37, 'S',
-                   "Karten anhand eines Suchworts im Feld Sachgebiet markieren"),
-              Item(18, "nach Geliehen   markieren ", 'G', 37, 'G',
-                   "Karten anhand eines Suchworts im Feld Geliehen von markieren"),
-              Item(19, "Alle Markierungen aufheben", 'l', 33, 'L',
-                   "Alle Markierungen der Datei werden aufgehoben"),
-              Item(20, "Nächste   markierte Karte ", 'N', 32, 'N',
-                   "Zur nächsten markierten Karten blättern"),
-              Item(21, "Vorherige markierte Karte ", 'V', 32, 'V',
-                   "Zur vorherigen markierten Karte blättern"),
-              Item(22, "markierte -> datei        ", 0, 0, 0,
-                   "Alle markierten Karten in einer externen Datei sichern"),
+  return {.column = 30, .row = 10, .width = 30, .height = 14,
+          .title = "MARKIEREN", .title_column = 39, .title_row = 11,
+          .separator_column = 31, .separator_row = 12, .separator_length = 28,
+          .item_column = 31,
+          .items = {
+              {.code = codes::kMarkCard, .row = 13, .label = Cp("Markiere Karte           +"),
+               .hot_letter = 'M', .hot_column = 32, .key = 'M',
+               .status = Cp("Aktuelle Karte markieren")},
+              {.code = codes::kUnmarkCard, .row = 14, .label = Cp("Karte nicht markieren    -"),
+               .hot_letter = 'K', .hot_column = 32, .key = 'K',
+               .status = Cp("An der aktuelle Karte die Markierung entfernen")},
+              {.code = codes::kMarkByAuthor, .row = 15, .label = Cp("nach Autor      markieren "),
+               .hot_letter = 'c', .hot_column = 34, .key = 'C',
+               .status = Cp("Karten anhand eines Suchworts im Feld Autor markieren")},
+              {.code = codes::kMarkByTitle, .row = 16, .label = Cp("nach Titel      markieren "),
+               .hot_letter = 'T', .hot_column = 37, .key = 'T',
+               .status = Cp("Karten anhand eines Suchworts im Feld Titel markieren")},
+              {.code = codes::kMarkBySubject, .row = 17, .label = Cp("nach Sachgebiet markieren "),
+               .hot_letter = 'S', .hot_column = 37, .key = 'S',
+               .status = Cp("Karten anhand eines Suchworts im Feld Sachgebiet markieren")},
+              {.code = codes::kMarkByBorrower, .row = 18, .label = Cp("nach Geliehen   markieren "),
+               .hot_letter = 'G', .hot_column = 37, .key = 'G',
+               .status = Cp("Karten anhand eines Suchworts im Feld Geliehen von markieren")},
+              {.code = codes::kUnmarkAll, .row = 19, .label = Cp("Alle Markierungen aufheben"),
+               .hot_letter = 'l', .hot_column = 33, .key = 'L',
+               .status = Cp("Alle Markierungen der Datei werden aufgehoben")},
+              {.code = codes::kNextMarked, .row = 20, .label = Cp("Nächste   markierte Karte "),
+               .hot_letter = 'N', .hot_column = 32, .key = 'N',
+               .status = Cp("Zur nächsten markierten Karten blättern")},
+              {.code = codes::kPreviousMarked, .row = 21, .label = Cp("Vorherige markierte Karte "),
+               .hot_letter = 'V', .hot_column = 32, .key = 'V',
+               .status = Cp("Zur vorherigen markierten Karte blättern")},
+              {.code = codes::kExportMarked, .row = 22, .label = Cp("markierte -> datei        "),
+               .status = Cp("Alle markierten Karten in einer externen Datei sichern")},
           }};
 }
 
 PullDownMenu Ausdrucken() {
-  return {9, 12, 26, 9, "       AUSDRUCKEN", 10, 13, 10, 14, 24, 10,
-          {
-              Item(15, "Aktuelle Karte drucken", 'A', 11, 'A',
-                   "Ausdruck der gerade aktuellen Karteikarte"),
-              Item(16, "Alle Karten drucken   ", 'l', 12, 'L', "Ausdruck aller Karten der Datei"),
-              Item(17, "Markierte drucken     ", 'M', 11, 'M',
-                   "Ausdruck aller markierten Karten der Datei"),
-              Item(18, "Liste aller Titel     ", 'i', 12, 'I', "Ausdruck einer Liste aller Titel"),
-              Item(19, "Liste der markierten  ", 'd', 17, 'D',
-                   "Ausdruck einer Liste mit den Titeln aller markierten Karten"),
+  return {.column = 9, .row = 12, .width = 26, .height = 9,
+          .title = "       AUSDRUCKEN", .title_column = 10, .title_row = 13,
+          .separator_column = 10, .separator_row = 14, .separator_length = 24,
+          .item_column = 10,
+          .items = {
+              {.code = codes::kPrintCard, .row = 15, .label = Cp("Aktuelle Karte drucken"),
+               .hot_letter = 'A', .hot_column = 11, .key = 'A',
+               .status = Cp("Ausdruck der gerade aktuellen Karteikarte")},
+              {.code = codes::kPrintAllCards, .row = 16, .label = Cp("Alle Karten drucken   "),
+               .hot_letter = 'l', .hot_column = 12, .key = 'L',
+               .status = Cp("Ausdruck aller Karten der Datei")},
+              {.code = codes::kPrintMarkedCards, .row = 17, .label = Cp("Markierte drucken     "),
+               .hot_letter = 'M', .hot_column = 11, .key = 'M',
+               .status = Cp("Ausdruck aller markierten Karten der Datei")},
+              {.code = codes::kPrintTitleList, .row = 18, .label = Cp("Liste aller Titel     "),
+               .hot_letter = 'i', .hot_column = 12, .key = 'I',
+               .status = Cp("Ausdruck einer Liste aller Titel")},
+              {.code = codes::kPrintMarkedTitleList, .row = 19,
+               .label = Cp("Liste der markierten  "), .hot_letter = 'd', .hot_column = 17,
+               .key = 'D',
+               .status = Cp("Ausdruck einer Liste mit den Titeln aller markierten Karten")},
           }};
 }
 
 PullDownMenu Setup(int shadow) {
-  return {60, 11, 18, 8, "      SETUP", 61, 12, 61, 13, 16, 61,
-          {
-              Item(14, "Pop-up-Menü   ", 'P', 62, 'P', "Einstellen der Farbe der Menüfenster"),
-              Item(15, "Nachrichten   ", 'N', 62, 'N',
-                   "Einstellen der Farbe der Nachrichtenfenster"),
-              Item(16, shadow == 1 ? "Menüschatten √" : "Menüschatten  ", 'M', 62, 'M',
-                   "Menüschatten aktivieren/deaktivieren"),
-              Item(17, "Info       F10", 'I', 62, 'I',
-                   "Informationen über Datei und Datenträger anzeigen"),
+  return {.column = 60, .row = 11, .width = 18, .height = 8,
+          .title = "      SETUP", .title_column = 61, .title_row = 12,
+          .separator_column = 61, .separator_row = 13, .separator_length = 16,
+          .item_column = 61,
+          .items = {
+              {.code = codes::kMenuColours, .row = 14, .label = Cp("Pop-up-Menü   "),
+               .hot_letter = 'P', .hot_column = 62, .key = 'P',
+               .status = Cp("Einstellen der Farbe der Menüfenster")},
+              {.code = codes::kMessageColours, .row = 15, .label = Cp("Nachrichten   "),
+               .hot_letter = 'N', .hot_column = 62, .key = 'N',
+               .status = Cp("Einstellen der Farbe der Nachrichtenfenster")},
+              {.code = codes::kToggleShadow, .row = 16,
+               .label = Cp(shadow == 1 ? "Menüschatten √" : "Menüschatten  "), .hot_letter = 'M',
+               .hot_column = 62, .key = 'M', .status = Cp("Menüschatten aktivieren/deaktivieren")},
+              {.code = codes::kInfo, .row = 17, .label = Cp("Info       F10"), .hot_letter = 'I',
+               .hot_column = 62, .key = 'I',
+               .status = Cp("Informationen über Datei und Datenträger anzeigen")},
           }};
 }
 

@@ -36,12 +36,13 @@ struct BarMenu {
 const BarMenu& BarMenuAt(int menu);
 
 struct MenuItem {
+  const char* code;         // the command code handed to the dispatcher (menus/command_codes.hh)
   int row;
   std::string label;        // code page 437, written as blank, label, blank
   uint8_t hot_letter = 0;   // 0: none; written in white at hot_column
   int hot_column = 0;
   char key = 0;             // upper-case letter that chooses the item in either case; 0: none
-  std::vector<KeyCode> extra_keys;  // function keys, Ins, Del
+  std::vector<KeyCode> extra_keys = {};  // function keys, Ins, Del
   std::string status;       // code page 437
 };
 

@@ -1,5 +1,6 @@
 // Code page 437 <-> Unicode. Texts stay code page 437 inside the program; conversion happens
-// only at the terminal and at a spooler.
+// only at the terminal and at a spooler. Cp437Fallback, for terminals without UTF-8, is in
+// cp437_fallback.cc.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Cp437Fallback of cp437.hh: how a terminal without UTF-8 shows each code.
 #include "screen/cp437.hh"
 
 namespace bukiva {

@@ -9,8 +9,9 @@
 
 namespace bukiva {
 
-// A character code, an extended key as scan code + 128, or a mouse code (127, 128, 130, 131,
-// 133, 134).
+// The one-byte form that menus, dialogs and pickers read (Keyboard::ReadKeyCode), keys and mouse
+// alike: a character code, an extended key as scan code + 128, or a mouse code (127, 128, 130,
+// 131, 133, 134).
 using KeyCode = uint8_t;
 
 namespace keys {
@@ -23,7 +24,8 @@ inline constexpr KeyCode kHome = 199, kUp = 200, kPgUp = 201, kLeft = 203, kRigh
 inline constexpr KeyCode kEnd = 207, kDown = 208, kPgDn = 209, kIns = 210, kDel = 211;
 }  // namespace keys
 
-// The raw pair the line editors read: ch != 0 a character, ch == 0 an extended key's scan code.
+// The raw pair the line editors read (Keyboard::ReadKeyPair), keys only, the mouse dropped:
+// ch != 0 a character, ch == 0 an extended key's scan code (screen/pc_scan_codes.hh).
 struct KeyPair {
   uint8_t ch = 0;
   uint8_t scan = 0;

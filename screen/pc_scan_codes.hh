@@ -6,8 +6,9 @@
 namespace bukiva::scan {
 
 inline constexpr uint8_t kBackspace = 14, kTab = 15, kEnter = 28;
-inline constexpr uint8_t kF1 = 59;  // F1-F10 are 59-68
-inline constexpr uint8_t kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104;
+inline constexpr uint8_t kF1 = 59, kF10 = 68;  // F1-F10 are 59-68
+// Shift+F1 .. Alt+F10 are 84-113, ten each.
+inline constexpr uint8_t kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104, kAltF10 = 113;
 inline constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
 inline constexpr uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 inline constexpr uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118;

@@ -86,16 +86,24 @@ void Presenter::PutCursor(const Screen& page) {
 
 void Presenter::Present(const Screen& page) {
   if (!valid_) clearok(curscr, TRUE);
-  const std::vector<Cell>& cells = page.Cells();
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      size_t i = static_cast<size_t>((row - 1) * kScreenColumns + column - 1);
-      if (valid_ && cells[i] == shadow_[i]) continue;
-      PutCell(column, row, cells[i]);
-      shadow_[i] = cells[i];
+  // The same page at the same generation has no changed cell: only the cursor may have moved
+  // (a key that only moves the cursor, or a wait that changes nothing).
+  const bool unchanged =
+      valid_ && &page == presented_page_ && page.Generation() == presented_generation_;
+  if (!unchanged) {
+    const std::vector<Cell>& cells = page.Cells();
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        size_t i = static_cast<size_t>((row - 1) * kScreenColumns + column - 1);
+        if (valid_ && cells[i] == shadow_[i]) continue;
+        PutCell(column, row, cells[i]);
+        shadow_[i] = cells[i];
+      }
     }
   }
   valid_ = true;
+  presented_page_ = &page;
+  presented_generation_ = page.Generation();
   PutCursor(page);
   refresh();
   CursorShape shape = page.Cursor();

@@ -30,6 +30,9 @@ class Presenter {
   std::string cursor_style_;  // terminfo Ss, empty when the terminal has none
   std::vector<Cell> shadow_;
   bool valid_ = false;
+  // The page and its generation that shadow_ holds.
+  const Screen* presented_page_ = nullptr;
+  uint64_t presented_generation_ = 0;
   CursorShape shown_shape_ = CursorShape::Hidden;
   bool shape_sent_ = false;
 };

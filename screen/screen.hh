@@ -1,5 +1,7 @@
-// The 80 x 25 page of character and attribute cells, and every drawing operation on it.
-// Nothing here talks to a terminal: a presenter brings the page to one (see terminal_port.hh).
+// The 80 x 25 page of character and attribute cells, and every drawing operation on it; the
+// console output inside an output window (SetOutputWindow ... ClearOutputWindow) is in
+// screen_console.cc. Nothing here talks to a terminal: a presenter brings the page to one (see
+// terminal_port.hh).
 #pragma once
 
 #include <cstdint>

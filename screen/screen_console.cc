@@ -1,5 +1,6 @@
 // Console output at the cursor inside an output window, as the text windows and the shell
 // banner use it: the window clips, wraps and scrolls; the rest of the page stays untouched.
+// Part of Screen (screen.hh).
 #include <algorithm>
 
 #include "screen/screen.hh"

@@ -7,6 +7,8 @@
 
 namespace bukiva {
 
+// The terminal's own form of input: one key (as its PC pair), mouse report or size change, as
+// the input decoder delivers it; Keyboard turns it into a KeyPair or a KeyCode.
 struct InputEvent {
   enum class Kind : uint8_t { Key, Mouse, Resize };
   Kind kind = Kind::Key;

@@ -115,12 +115,10 @@ void DuplicateCard(App& app) {
 }
 
 void ShowEmptyCatalogueNotice(App& app) {
-  app.dialogs.SetMessageColours(app.session.colours.message_foreground,
-                                app.session.colours.message_background);
-  app.dialogs.NoticeBox(Cp("               A C H T U N G"), "",
-                        Cp("In   der   neuen  Kartei  ist   keine  Karte"),
-                        Cp("enthalten. Sie müssen jetzt eine Karteikarte"),
-                        Cp("erfassen, um weiter arbeiten zu können.     "), 0);
+  app.NoticeBox(Cp("               A C H T U N G"), "",
+                Cp("In   der   neuen  Kartei  ist   keine  Karte"),
+                Cp("enthalten. Sie müssen jetzt eine Karteikarte"),
+                Cp("erfassen, um weiter arbeiten zu können.     "), 0);
 }
 
 void DeleteCard(App& app) {
@@ -128,8 +126,7 @@ void DeleteCard(App& app) {
   if (!app.RequireCatalogue()) return;
   if (app.AskYesNo(Cp(" Aktuelle Karte löschen ? ")) != 1) return;
   const ScreenSnapshot screen = app.screen.SaveAll();
-  app.dialogs.SetMessageColours(s.colours.message_foreground, s.colours.message_background);
-  app.dialogs.StatusBox(Cp("Datensatz wird gelöscht..."));
+  app.StatusBox(Cp("Datensatz wird gelöscht..."));
   s.count_file_name = CompanionName(s.catalogue_name, "TAG");
   s.mark_file_name = CompanionName(s.catalogue_name, "MAR");
   if (!FileExists(s.count_file_name)) {

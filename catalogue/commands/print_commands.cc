@@ -4,12 +4,12 @@
 
 namespace bukiva {
 
-void PrintJobCommand(App& app, const std::string& code) {
+void PrintJobCommand(App& app, int job) {
   const CatalogueSession& s = app.session;
   PrintServices services{app.dialogs, app.windows, app.keyboard, app.printer};
   const PrintRequest request{s.catalogue_name, s.current_card, s.colours.message_foreground,
                              s.colours.message_background};
-  PrintCommand(services, request, code.size() == 2 ? code[1] - '0' : 0);
+  PrintCommand(services, request, job);
 }
 
 }  // namespace bukiva

@@ -29,12 +29,12 @@ bool ChoosePair(App& app, int& foreground, int& background) {
 
 }  // namespace
 
-void MenuColoursCommand(App& app, const std::string&) {
+void MenuColoursCommand(App& app) {
   ColourSettings& c = app.session.colours;
   ChoosePair(app, c.menu_foreground, c.menu_background);
 }
 
-void MessageColoursCommand(App& app, const std::string&) {
+void MessageColoursCommand(App& app) {
   ColourSettings& c = app.session.colours;
   if (ChoosePair(app, c.message_foreground, c.message_background)) HandMessageColoursToPicker(app);
   HandMessageColoursToMenus(app);

@@ -4,7 +4,7 @@
 
 namespace bukiva {
 
-void DosShellCommand(App& app, const std::string&) {
+void DosShellCommand(App& app) {
   RunDosShell(app.screen, app.ttt, app.port);
 }
 

@@ -1,5 +1,6 @@
 // The card, count and mark files of a catalogue. Every operation opens its file and closes
-// it again; failures throw RunTimeError.
+// it again; failures throw RunTimeError. File names are looked up without regard to letter case
+// in file_lookup.cc (FileExists, ResolveFileName).
 #pragma once
 
 #include <cstdint>

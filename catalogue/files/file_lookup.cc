@@ -1,3 +1,4 @@
+// FileExists and ResolveFileName of catalogue_files.hh.
 // Names are matched without regard to letter case, as the catalogues come from a system whose
 // file names are not case-sensitive. Only the last component is folded; the directory part is
 // used as given.

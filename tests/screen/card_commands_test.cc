@@ -28,7 +28,7 @@ class CardCommandsTest : public AppTest {
 TEST_F(CardCommandsTest, NewCardLeftWithEscInAuthorIsDiscarded) {
   OpenThree(2);
   terminal.Key(27);
-  Dispatch(app, "22");
+  Dispatch(app, codes::kNewCard);
   EXPECT_EQ(ReadLastIndex("B.BIB"), 2);
   EXPECT_EQ(app.session.current_card, 2);
   EXPECT_EQ(RowText(app.screen, 4, 17, 28), "Mann, Thomas");
@@ -38,7 +38,7 @@ TEST_F(CardCommandsTest, NewCardLeftWithEscInAuthorIsDiscarded) {
 TEST_F(CardCommandsTest, NewCardWithTitleAndBlankAuthorIsStored) {
   OpenThree(0);
   terminal.Key(13).Text("Der Stechlin").Key(27);
-  Dispatch(app, "22");
+  Dispatch(app, codes::kNewCard);
   ASSERT_EQ(ReadLastIndex("B.BIB"), 3);
   EXPECT_EQ(Title(3), "Der Stechlin");
   EXPECT_EQ(Author(3), " ");
@@ -54,10 +54,10 @@ TEST_F(CardCommandsTest, NewCardAfterAMarkedCardCanBeMarked) {
   OpenThree(1);
   ASSERT_EQ(app.session.mark, 1);
   terminal.Text("Fontane, Theodor").Key(13).Text("Der Stechlin").Key(27);
-  Dispatch(app, "22");
+  Dispatch(app, codes::kNewCard);
   ASSERT_EQ(ReadLastIndex("B.BIB"), 3);
   EXPECT_EQ(app.session.mark, 0);
-  Dispatch(app, "41");
+  Dispatch(app, codes::kMarkCard);
   EXPECT_EQ(terminal.Bells(), 0);
   EXPECT_EQ(ReadMark("B.BIB", 3), 1);
   EXPECT_EQ(RowText(app.screen, 4, 3, 3), "*");
@@ -67,7 +67,7 @@ TEST_F(CardCommandsTest, NewCardWithAuthorAndTitlePassedOverIsDiscarded) {
   OpenThree(0);
   // Autor and Titel passed with Enter, then Untertitel typed, then Esc.
   terminal.Key(13).Key(13).Text("nur Untertitel").Key(27);
-  Dispatch(app, "22");
+  Dispatch(app, codes::kNewCard);
   EXPECT_EQ(ReadLastIndex("B.BIB"), 2);
 }
 
@@ -75,7 +75,7 @@ TEST_F(CardCommandsTest, NewCardWithoutCatalogueIsRefusedByTheDispatcher) {
   StartUp(app);
   terminal.Check([&] { EXPECT_EQ(RowText(app.screen, 12, 27, 53), "Keine Datei in Bearbeitung."); })
       .Key(13);
-  Dispatch(app, "22");
+  Dispatch(app, codes::kNewCard);
   EXPECT_TRUE(terminal.ScriptDone());
 }
 
@@ -83,7 +83,7 @@ TEST_F(CardCommandsTest, EditLeftWithEscStillWritesTheChangedFields) {
   OpenThree(1);
   // Overwrite mode: "Z" replaces the first letter of the author.
   terminal.Text("Z").Key(27);
-  Dispatch(app, "21");
+  Dispatch(app, codes::kEditCard);
   EXPECT_EQ(Author(1), "Zafka, Franz");
   EXPECT_EQ(Title(1), "Der Process");
   EXPECT_EQ(RowText(app.screen, 4, 17, 28), "Zafka, Franz");
@@ -92,7 +92,7 @@ TEST_F(CardCommandsTest, EditLeftWithEscStillWritesTheChangedFields) {
 
 TEST_F(CardCommandsTest, DuplicateAppendsACopyUnmarked) {
   OpenThree(1);
-  Dispatch(app, "24");
+  Dispatch(app, codes::kDuplicateCard);
   ASSERT_EQ(ReadLastIndex("B.BIB"), 3);
   EXPECT_EQ(Author(3), "Kafka, Franz");
   EXPECT_EQ(ReadMark("B.BIB", 3), 0);
@@ -106,7 +106,7 @@ TEST_F(CardCommandsTest, DeletingCardZeroMovesTheLaterCardsAndTheirMarks) {
   terminal.Check([&] {
     EXPECT_EQ(RowText(app.screen, 11, 27, 52), " Aktuelle Karte löschen ? ");
   }).Key('J');
-  Dispatch(app, "23");
+  Dispatch(app, codes::kDeleteCard);
   ASSERT_EQ(ReadLastIndex("B.BIB"), 1);
   EXPECT_EQ(Author(0), "Kafka, Franz");
   EXPECT_EQ(Author(1), "Mann, Thomas");
@@ -123,7 +123,7 @@ TEST_F(CardCommandsTest, DeletingWithAShortMarkFileStillClosesTheGap) {
   OpenThree(0);
   dir.WriteFile("B.MAR", std::string(128, '\0'));
   terminal.Key('J');
-  Dispatch(app, "23");
+  Dispatch(app, codes::kDeleteCard);
   ASSERT_EQ(ReadLastIndex("B.BIB"), 1);
   EXPECT_EQ(Author(0), "Kafka, Franz");
   EXPECT_EQ(Author(1), "Mann, Thomas");
@@ -134,7 +134,7 @@ TEST_F(CardCommandsTest, DeleteAnsweredNoChangesNothing) {
   OpenThree(2);
   const std::string before = dir.ReadFile("B.BIB");
   terminal.Key('n');
-  Dispatch(app, "23");
+  Dispatch(app, codes::kDeleteCard);
   EXPECT_EQ(dir.ReadFile("B.BIB"), before);
   EXPECT_EQ(ReadLastIndex("B.BIB"), 2);
 }
@@ -150,7 +150,7 @@ TEST_F(CardCommandsTest, DeletingTheOnlyCardLeadsToTheNoticeAndANewCard) {
   terminal.Key(13);
   // The forced new card: the first card of the emptied catalogue.
   terminal.Key(13).Text("Der Stechlin").Key(27);
-  Dispatch(app, "23");
+  Dispatch(app, codes::kDeleteCard);
   ASSERT_EQ(ReadLastIndex("B.BIB"), 0);
   EXPECT_EQ(Title(0), "Der Stechlin");
   EXPECT_TRUE(app.session.CatalogueOpen());
@@ -164,7 +164,7 @@ TEST_F(CardCommandsTest, AbandonedFirstCardAfterDeletingTheLastClosesTheCatalogu
     EXPECT_EQ(RowText(app.screen, 12, 13, 67),
               "In der gewählten Datei befinden sich keine Datensätze !");
   }).Key(13);
-  Dispatch(app, "23");
+  Dispatch(app, codes::kDeleteCard);
   EXPECT_FALSE(app.session.CatalogueOpen());
   EXPECT_EQ(ReadLastIndex("B.BIB"), -1);
 }
@@ -175,7 +175,7 @@ TEST_F(CardCommandsTest, CardLimitRefusesANewCard) {
   terminal.Check([&] {
     EXPECT_EQ(RowText(app.screen, 12, 22, 59), "Sollwert von 200.000 Karten erreicht !");
   }).Key(13);
-  Dispatch(app, "22");
+  Dispatch(app, codes::kNewCard);
   EXPECT_EQ(ReadLastIndex("B.BIB"), 200000);
 }
 
@@ -184,7 +184,7 @@ TEST_F(CardCommandsTest, CardLimitStillTakesTheLastCard) {
   OpenThree(0);
   dir.WriteFile("B.TAG", "199999\r\n");
   terminal.Text("Fontane, Theodor").Key(13).Text("Der Stechlin").Key(27);
-  Dispatch(app, "22");
+  Dispatch(app, codes::kNewCard);
   EXPECT_EQ(ReadLastIndex("B.BIB"), 200000);
   EXPECT_EQ(Title(200000), "Der Stechlin");
   EXPECT_EQ(ReadMark("B.BIB", 200000), 0);
@@ -197,7 +197,7 @@ TEST_F(CardCommandsTest, DuplicateAndDeleteWithTheCountFileGone) {
   const std::string cards_before = dir.ReadFile("B.BIB");
   terminal.Check([&] { EXPECT_TRUE(ScreenContains(app.screen, "Datei konnte nicht gefunden werden.")); })
       .Key(13);
-  Dispatch(app, "24");
+  Dispatch(app, codes::kDuplicateCard);
   terminal.Key('J')
       .Check([&] {
         EXPECT_TRUE(ScreenContains(app.screen, "Datei konnte nicht gefunden werden."));
@@ -205,7 +205,7 @@ TEST_F(CardCommandsTest, DuplicateAndDeleteWithTheCountFileGone) {
         EXPECT_EQ(AttrRow(app.screen, 25, 77, 80), "7*4");
       })
       .Key(13);
-  Dispatch(app, "23");
+  Dispatch(app, codes::kDeleteCard);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(dir.ReadFile("B.BIB"), cards_before);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "B.TAG"));

@@ -46,7 +46,7 @@ TEST_F(CatalogueCommandsTest, LoadWithEscKeepsTheOpenCatalogueAndItsCard) {
         EXPECT_EQ(RowText(app.screen, 7, 16, 43), " B.BIB       ►C.BIB       ◄ ");
       })
       .Key(27);
-  Dispatch(app, "11");
+  Dispatch(app, codes::kLoadCatalogue);
   EXPECT_EQ(app.session.catalogue_name, "B.BIB");
   EXPECT_EQ(app.session.current_card, 2);
   EXPECT_TRUE(app.screen.SaveAll() == before);
@@ -56,7 +56,7 @@ TEST_F(CatalogueCommandsTest, LoadWithEscKeepsTheOpenCatalogueAndItsCard) {
 TEST_F(CatalogueCommandsTest, LoadOpensTheChosenCatalogueAtCardZero) {
   OpenB(2);
   terminal.Key(13);  // the highlight starts on C.BIB
-  Dispatch(app, "11");
+  Dispatch(app, codes::kLoadCatalogue);
   EXPECT_EQ(app.session.catalogue_name, "C.BIB");
   EXPECT_EQ(app.session.current_card, 0);
   EXPECT_EQ(Author(), "Storm, Theodor  ");
@@ -70,7 +70,7 @@ TEST_F(CatalogueCommandsTest, LoadFromARemovedCurrentDirectoryOpensNothing) {
   fs::current_path(dir.Path() / "WEG");
   fs::remove(dir.Path() / "WEG");
   terminal.Check(Shows("Keine Datei in Bearbeitung.")).Key(13);
-  Dispatch(app, "11");
+  Dispatch(app, codes::kLoadCatalogue);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_FALSE(app.session.CatalogueOpen());
 }
@@ -80,7 +80,7 @@ TEST_F(CatalogueCommandsTest, ViewingADirectoryChangesOnlyTheCurrentDirectory) {
   fs::create_directory(dir.Path() / "SUB");
   // "..", SUB, B.BIB ...: the highlight starts on SUB.
   terminal.Key(13).Check([&] { EXPECT_TRUE(ScreenContains(app.screen, "/SUB/*.* ")); }).Key(27);
-  Dispatch(app, "13");
+  Dispatch(app, codes::kShowDirectory);
   EXPECT_EQ(fs::current_path(), dir.Path() / "SUB");
   EXPECT_EQ(app.session.catalogue_name, "B.BIB");
   EXPECT_EQ(app.session.current_card, 1);
@@ -89,7 +89,7 @@ TEST_F(CatalogueCommandsTest, ViewingADirectoryChangesOnlyTheCurrentDirectory) {
 TEST_F(CatalogueCommandsTest, NewCatalogueUnderAnExistingNameBeepsAndChangesNothing) {
   OpenB(1);
   terminal.Text("c.xyz").Key(13).Check(Shows("Die Datei existiert bereits !")).Key(13);
-  Dispatch(app, "12");
+  Dispatch(app, codes::kNewCatalogue);
   EXPECT_EQ(terminal.Bells(), 1);
   EXPECT_EQ(app.session.catalogue_name, "B.BIB");
   EXPECT_EQ(Author(), "Kafka, Franz    ");
@@ -104,7 +104,7 @@ TEST_F(CatalogueCommandsTest, NewCatalogueAbandoningTheFirstCardEndsWithTheMarkF
       .Key(27)  // leaves the first card without a Titel
       .Check(Shows("MAR-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher."))
       .Key(13);
-  Dispatch(app, "12");
+  Dispatch(app, codes::kNewCatalogue);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(dir.ReadFile("NEU.TAG"), "-1\r\n");
   EXPECT_FALSE(Exists("NEU.BIB"));
@@ -117,7 +117,7 @@ TEST_F(CatalogueCommandsTest, NewCatalogueAbandoningTheFirstCardEndsWithTheMarkF
 TEST_F(CatalogueCommandsTest, NewCatalogueWithAnUmlautIsNamedInUtf8) {
   StartUp(app);
   terminal.Text("Bücher").Key(13).Key(13).Key(13).Text("Der Stechlin").Key(27);
-  Dispatch(app, "12");
+  Dispatch(app, codes::kNewCatalogue);
   EXPECT_EQ(app.session.catalogue_name, "Bücher.BIB");
   for (const char* name : {"Bücher.BIB", "Bücher.TAG", "Bücher.MAR"}) EXPECT_TRUE(Exists(name));
 }
@@ -125,7 +125,7 @@ TEST_F(CatalogueCommandsTest, NewCatalogueWithAnUmlautIsNamedInUtf8) {
 TEST_F(CatalogueCommandsTest, NewCatalogueWithAFirstCardStaysOpen) {
   StartUp(app);
   terminal.Text("NEU").Key(13).Key(13).Key(13).Text("Der Stechlin").Key(27);
-  Dispatch(app, "12");
+  Dispatch(app, codes::kNewCatalogue);
   EXPECT_EQ(app.session.catalogue_name, "NEU.BIB");
   EXPECT_EQ(app.session.current_card, 0);
   EXPECT_EQ(ReadLastIndex("NEU.BIB"), 0);
@@ -140,7 +140,7 @@ TEST_F(CatalogueCommandsTest, DeletingTheOpenCatalogueIsRefusedUnderAnyFormOfIts
       .Key(13)
       .Check(Shows("Die aktuelle Datei kann nicht gelöscht werden !"))
       .Key(13);
-  Dispatch(app, "14");
+  Dispatch(app, codes::kDeleteCatalogue);
   EXPECT_EQ(terminal.Bells(), 1);
   EXPECT_TRUE(Exists("B.BIB") && Exists("B.TAG") && Exists("B.MAR"));
 }
@@ -152,7 +152,7 @@ TEST_F(CatalogueCommandsTest, DeletingAnotherCatalogueRemovesItsThreeFiles) {
       .Key(13)
       .Check(Shows(" Wollen Sie die Datei wirklich löschen ? "))
       .Text("J");
-  Dispatch(app, "14");
+  Dispatch(app, codes::kDeleteCatalogue);
   EXPECT_FALSE(Exists("C.BIB") || Exists("C.TAG") || Exists("C.MAR"));
   EXPECT_TRUE(Exists("B.BIB") && Exists("B.TAG") && Exists("B.MAR"));
   EXPECT_EQ(app.session.catalogue_name, "B.BIB");
@@ -162,14 +162,14 @@ TEST_F(CatalogueCommandsTest, DeletingAnotherCatalogueRemovesItsThreeFiles) {
 TEST_F(CatalogueCommandsTest, DeletingIsAbandonedOnNo) {
   OpenB(1);
   terminal.Key(13).Text("N");
-  Dispatch(app, "14");
+  Dispatch(app, codes::kDeleteCatalogue);
   EXPECT_TRUE(Exists("C.BIB") && Exists("C.TAG") && Exists("C.MAR"));
 }
 
 TEST_F(CatalogueCommandsTest, RenameReplacesTheTypedExtension) {
   OpenB(2);
   terminal.Text("NEU.XYZ").Key(13);
-  Dispatch(app, "15");
+  Dispatch(app, codes::kRenameCatalogue);
   EXPECT_TRUE(Exists("NEU.BIB") && Exists("NEU.MAR") && Exists("NEU.TAG"));
   EXPECT_FALSE(Exists("B.BIB") || Exists("B.MAR") || Exists("B.TAG"));
   EXPECT_EQ(app.session.catalogue_name, "NEU.BIB");
@@ -180,7 +180,7 @@ TEST_F(CatalogueCommandsTest, RenameReplacesTheTypedExtension) {
 TEST_F(CatalogueCommandsTest, RenameOntoAnExistingCatalogueIsRefused) {
   OpenB(2);
   terminal.Text("C").Key(13).Check(Shows("Die Datei existiert bereits !")).Key(13);
-  Dispatch(app, "15");
+  Dispatch(app, codes::kRenameCatalogue);
   EXPECT_EQ(terminal.Bells(), 1);
   EXPECT_EQ(ReadLastIndex("C.BIB"), 0);
   EXPECT_EQ(ReadLastIndex("B.BIB"), 2);
@@ -191,7 +191,7 @@ TEST_F(CatalogueCommandsTest, RenameThatFailsPutsEveryNameBack) {
   OpenB(2);
   fs::create_directory(dir.Path() / "NEU.TAG");  // the count file cannot take this name
   terminal.Text("NEU").Key(13);
-  EXPECT_THROW(Dispatch(app, "15"), RunTimeError);
+  EXPECT_THROW(Dispatch(app, codes::kRenameCatalogue), RunTimeError);
   EXPECT_TRUE(Exists("B.BIB") && Exists("B.MAR") && Exists("B.TAG"));
   EXPECT_FALSE(Exists("NEU.BIB") || Exists("NEU.MAR"));
 }
@@ -199,7 +199,7 @@ TEST_F(CatalogueCommandsTest, RenameThatFailsPutsEveryNameBack) {
 TEST_F(CatalogueCommandsTest, RenameWithoutCatalogue) {
   StartUp(app);
   terminal.Check(Shows("Keine Datei in Bearbeitung.")).Key(13);
-  Dispatch(app, "15");
+  Dispatch(app, codes::kRenameCatalogue);
   EXPECT_TRUE(terminal.ScriptDone());
 }
 
@@ -220,13 +220,13 @@ TEST_F(CatalogueCommandsTest, InfoWindowShowsTheCardCount) {
         EXPECT_EQ(AttrRow(app.screen, 12, 18, 62), "63*45");
       })
       .Key(13);
-  Dispatch(app, "INFO");
+  Dispatch(app, codes::kInfoKey);
   EXPECT_TRUE(app.screen.SaveAll() == before);
   EXPECT_EQ(app.session.menu_to_open, 6);
 
   app.session.catalogue_name.clear();
   terminal.Check([&] { EXPECT_EQ(RowText(app.screen, 11, 55, 60), "     0"); }).Key(' ');
-  Dispatch(app, "64");
+  Dispatch(app, codes::kInfo);
 }
 
 }  // namespace

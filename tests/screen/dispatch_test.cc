@@ -1,7 +1,13 @@
 // The dispatcher: which menu each command preselects afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "catalogue/dispatch_table.hh"
 #include "catalogue/program.hh"
+#include "menus/menu_tables.hh"
 #include "tests/support/app_fixture.hh"
 
 namespace bukiva::test {
@@ -16,10 +22,14 @@ TEST_F(DispatchTest, EachCodePreselectsItsMenu) {
     int menu_after;
   };
   const Case cases[] = {
-      {"36", 1, 3}, {"37", 1, 3},   {"38", 1, 3},   {"39", 1, 3},   {"41", 1, 4},
-      {"42", 1, 4}, {"441", 2, 2},  {"442", 5, 5},  {"48", 1, 4},   {"49", 1, 4},
-      {"63", 1, 6}, {"F102", 5, 2}, {"F107", 1, 7}, {"F1", 4, 0},   {"99", 5, 5},
-      {"", 3, 3},
+      {codes::kNextCard, 1, 3},      {codes::kPreviousCard, 1, 3},
+      {codes::kFirstCard, 1, 3},     {codes::kLastCard, 1, 3},
+      {codes::kMarkCard, 1, 4},      {codes::kUnmarkCard, 1, 4},
+      {codes::kMarkCardKey, 2, 2},   {codes::kUnmarkCardKey, 5, 5},
+      {codes::kNextMarked, 1, 4},    {codes::kPreviousMarked, 1, 4},
+      {codes::kToggleShadow, 1, 6},  {"F102", 5, 2},
+      {"F107", 1, 7},                {"F1", 4, 0},
+      {"99", 5, 5},                  {"", 3, 3},
   };
   MakeCatalogue("B.BIB", {Card("A", "a"), Card("B", "b"), Card("C", "c")}, {0, 1, 0});
   MakeProfile("B.BIB", 1);
@@ -37,9 +47,25 @@ TEST_F(DispatchTest, LastCardWithoutCatalogueKeepsTheMenu) {
   StartUp(app);
   terminal.Key(13);
   app.session.menu_to_open = 5;
-  Dispatch(app, "39");
+  Dispatch(app, codes::kLastCard);
   EXPECT_EQ(app.session.menu_to_open, 5);
   EXPECT_TRUE(terminal.ScriptDone());
+}
+
+// Every item of every pull-down names its own code, and the dispatcher has a row for it.
+TEST(DispatchTableTest, EveryMenuItemHasItsOwnRow) {
+  std::set<std::string> seen;
+  for (int menu = 1; menu <= kPullDownCount; ++menu) {
+    for (const MenuItem& item : PullDownAt(menu, 1).items) {
+      ASSERT_NE(item.code, nullptr) << "menu " << menu << " row " << item.row;
+      EXPECT_TRUE(seen.insert(item.code).second) << item.code << " twice";
+      const auto& table = DispatchTable();
+      const auto row = std::find_if(table.begin(), table.end(), [&](const DispatchRow& r) {
+        return r.code != nullptr && r.Matches(item.code);
+      });
+      EXPECT_NE(row, table.end()) << item.code << " has no row";
+    }
+  }
 }
 
 }  // namespace

@@ -52,17 +52,17 @@ class MarkingTest : public AppTest {
 
 TEST_F(MarkingTest, MarkAndUnmarkTheCurrentCardAndBeepOnRepeat) {
   Open(1);
-  Dispatch(app, "441");
+  Dispatch(app, codes::kMarkCardKey);
   EXPECT_EQ(Marks(), (std::vector<int>{0, 1, 0, 0}));
   EXPECT_EQ(MarkCell(), "*");
   EXPECT_EQ(app.session.menu_to_open, 1);  // the hot key keeps the menu
-  Dispatch(app, "41");
+  Dispatch(app, codes::kMarkCard);
   EXPECT_EQ(terminal.Bells(), 1);
   EXPECT_EQ(app.session.menu_to_open, 4);
-  Dispatch(app, "42");
+  Dispatch(app, codes::kUnmarkCard);
   EXPECT_EQ(Marks(), (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(MarkCell(), " ");
-  Dispatch(app, "442");
+  Dispatch(app, codes::kUnmarkCardKey);
   EXPECT_EQ(terminal.Bells(), 2);
   EXPECT_EQ(app.session.mark, 0);
 }
@@ -70,7 +70,7 @@ TEST_F(MarkingTest, MarkAndUnmarkTheCurrentCardAndBeepOnRepeat) {
 TEST_F(MarkingTest, UnmarkWithTheMarkFileGoneOnlyBeeps) {
   Open(2);
   std::filesystem::remove(dir.Path() / "B.MAR");
-  Dispatch(app, "42");
+  Dispatch(app, codes::kUnmarkCard);
   EXPECT_EQ(terminal.Bells(), 1);
   EXPECT_EQ(dir.ReadFile("B.MAR"), "");
 }
@@ -78,38 +78,38 @@ TEST_F(MarkingTest, UnmarkWithTheMarkFileGoneOnlyBeeps) {
 TEST_F(MarkingTest, MarkingByWordTwiceMarksTheUnionAndKeepsOldMarks) {
   Open(3, {1, 0, 0, 0});
   terminal.Text("Mond").Key(13);
-  Dispatch(app, "44");  // Titel only: card 1 has Mond in its subtitle
+  Dispatch(app, codes::kMarkByTitle);  // Titel only: card 1 has Mond in its subtitle
   EXPECT_EQ(Marks(), (std::vector<int>{1, 0, 1, 0}));
   terminal.Text("Storm").Key(13);
-  Dispatch(app, "43");
+  Dispatch(app, codes::kMarkByAuthor);
   EXPECT_EQ(Marks(), (std::vector<int>{1, 0, 1, 1}));
   EXPECT_EQ(MarkCell(), "*");  // the current card is shown again
   EXPECT_EQ(app.session.menu_to_open, 4);
   terminal.Text("novelle").Key(13);  // case counts: nothing more
-  Dispatch(app, "45");
+  Dispatch(app, codes::kMarkBySubject);
   EXPECT_EQ(Marks(), (std::vector<int>{1, 0, 1, 1}));
 }
 
 TEST_F(MarkingTest, MarkingByWordLeftWithEscChangesNothing) {
   Open(0);
   terminal.Key(27);
-  Dispatch(app, "46");
+  Dispatch(app, codes::kMarkByBorrower);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(Marks(), (std::vector<int>{0, 0, 0, 0}));
 }
 
 TEST_F(MarkingTest, NextAndPreviousMarkedWithTheirEndMessages) {
   Open(0, {1, 0, 1, 0});
-  Dispatch(app, "48");
+  Dispatch(app, codes::kNextMarked);
   EXPECT_EQ(app.session.current_card, 2);
   EXPECT_EQ(RowText(app.screen, 4, 3, 20), "*Autor......: Mann");
   ExpectMessage("Keine weitere Karte markiert.");
-  Dispatch(app, "48");
+  Dispatch(app, codes::kNextMarked);
   EXPECT_EQ(app.session.current_card, 2);
-  Dispatch(app, "49");
+  Dispatch(app, codes::kPreviousMarked);
   EXPECT_EQ(app.session.current_card, 0);
   ExpectMessage("Anfang der Datei erreicht.");
-  Dispatch(app, "49");
+  Dispatch(app, codes::kPreviousMarked);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(app.session.menu_to_open, 4);
 }
@@ -117,7 +117,7 @@ TEST_F(MarkingTest, NextAndPreviousMarkedWithTheirEndMessages) {
 TEST_F(MarkingTest, PreviousMarkedBelowTheFirstMarkFindsNone) {
   Open(1, {0, 0, 1, 0});
   ExpectMessage("Keine Karte gefunden.");
-  Dispatch(app, "49");
+  Dispatch(app, codes::kPreviousMarked);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(app.session.current_card, 1);
 }
@@ -126,9 +126,9 @@ TEST_F(MarkingTest, NextAndPreviousWithoutMarkFile) {
   Open(1);
   std::filesystem::remove(dir.Path() / "B.MAR");
   ExpectMessage("Keine Karte markiert.");
-  Dispatch(app, "48");
+  Dispatch(app, codes::kNextMarked);
   ExpectMessage("Keine Karte markiert.");
-  Dispatch(app, "49");
+  Dispatch(app, codes::kPreviousMarked);
   EXPECT_TRUE(terminal.ScriptDone());
 }
 
@@ -140,10 +140,10 @@ TEST_F(MarkingTest, PreviousMarkedAcrossManyBlocksOfMarks) {
   MakeCatalogue("B.BIB", cards, marks);
   MakeProfile("B.BIB", 8199);
   StartUp(app);
-  Dispatch(app, "49");
+  Dispatch(app, codes::kPreviousMarked);
   EXPECT_EQ(app.session.current_card, 5);
   ExpectMessage("Keine weitere Karte markiert.");
-  Dispatch(app, "48");
+  Dispatch(app, codes::kNextMarked);
   EXPECT_EQ(app.session.current_card, 5);
 }
 
@@ -154,10 +154,10 @@ TEST_F(MarkingTest, UnmarkAllAsksFirst) {
         ScreenContains(app.screen, "Die Funktion entfernt alle Markierungen ! Fortfahren ?"));
   });
   terminal.Text("N");
-  Dispatch(app, "47");
+  Dispatch(app, codes::kUnmarkAll);
   EXPECT_EQ(Marks(), (std::vector<int>{1, 0, 1, 1}));
   terminal.Key(13);
-  Dispatch(app, "47");
+  Dispatch(app, codes::kUnmarkAll);
   EXPECT_EQ(dir.ReadFile("B.MAR"), MarkRecords({0, 0, 0, 0}));
   EXPECT_EQ(MarkCell(), " ");
   EXPECT_EQ(app.session.menu_to_open, 4);
@@ -188,7 +188,7 @@ TEST_F(ExportTest, MarkedCardsInOrderIntoANewCatalogueAllMarked) {
     EXPECT_EQ(app.screen.CursorRow(), 13);
   });
   terminal.Text("AUSWAHL.TXT").Key(13);  // the field holds 8: "AUSWAHL."
-  Dispatch(app, "410");
+  Dispatch(app, codes::kExportMarked);
   EXPECT_EQ(dir.ReadFile("AUSWAHL.BIB"), Slot("B.BIB", 1) + Slot("B.BIB", 3));
   EXPECT_EQ(dir.ReadFile("AUSWAHL.MAR"), MarkRecords({1, 1}));
   EXPECT_EQ(dir.ReadFile("AUSWAHL.TAG"), "1\r\n");
@@ -201,7 +201,7 @@ TEST_F(ExportTest, MarkedCardsInOrderIntoANewCatalogueAllMarked) {
 TEST_F(ExportTest, NothingMarkedGivesAnEmptyCatalogue) {
   Open(0);
   terminal.Text("LEER").Key(13);
-  Dispatch(app, "410");
+  Dispatch(app, codes::kExportMarked);
   EXPECT_EQ(dir.ReadFile("LEER.BIB"), "");
   EXPECT_EQ(dir.ReadFile("LEER.MAR"), "");
   EXPECT_EQ(dir.ReadFile("LEER.TAG"), "-1\r\n");
@@ -213,11 +213,11 @@ TEST_F(ExportTest, AnExistingTargetIsOverwrittenOnlyOnYes) {
   const char* question = " Die Datei existiert bereits ! Überschreiben ? ";
   terminal.Text("ALT").Key(13).Check([&] { EXPECT_TRUE(ScreenContains(app.screen, question)); });
   terminal.Text("N");
-  Dispatch(app, "410");
+  Dispatch(app, codes::kExportMarked);
   EXPECT_EQ(dir.ReadFile("ALT.BIB"), "alt");
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ALT.TAG"));
   terminal.Text("ALT").Key(13).Key(13);
-  Dispatch(app, "410");
+  Dispatch(app, codes::kExportMarked);
   EXPECT_EQ(dir.ReadFile("ALT.BIB"), Slot("B.BIB", 0));
   EXPECT_EQ(dir.ReadFile("ALT.TAG"), "0\r\n");
 }
@@ -229,7 +229,7 @@ TEST_F(ExportTest, TheOpenCatalogueItselfIsRefusedInAnyCase) {
   for (const char* typed : {"B", "b.txt"}) {
     terminal.Text(typed).Key(13);
     ExpectMessage("Die geöffnete Datei kann nicht überschrieben werden !");
-    Dispatch(app, "410");
+    Dispatch(app, codes::kExportMarked);
     EXPECT_TRUE(terminal.ScriptDone()) << typed;
   }
   EXPECT_EQ(dir.ReadFile("B.BIB"), cards);
@@ -240,9 +240,9 @@ TEST_F(ExportTest, TheOpenCatalogueItselfIsRefusedInAnyCase) {
 TEST_F(ExportTest, NoNameWritesNothing) {
   Open(0, {1, 0, 0, 0});
   terminal.Key(13);  // the starting blank alone
-  Dispatch(app, "410");
+  Dispatch(app, codes::kExportMarked);
   terminal.Text("X").Key(27);
-  Dispatch(app, "410");
+  Dispatch(app, codes::kExportMarked);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / " .BIB"));
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "X.BIB"));

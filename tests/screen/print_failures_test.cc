@@ -48,7 +48,8 @@ class PrintFailureTest : public AppTest {
 
 TEST_F(PrintFailureTest, NoCatalogueComesBeforeThePrinterCheck) {
   app.printer.SetTarget("missing/dir/PRN.TXT");
-  for (const char* code : {"51", "52", "53", "54", "55"}) {
+  for (const char* code : {codes::kPrintCard, codes::kPrintAllCards, codes::kPrintMarkedCards,
+                           codes::kPrintTitleList, codes::kPrintMarkedTitleList}) {
     ExpectMessage("Keine Datei in Bearbeitung.");
     Dispatch(app, code);
     EXPECT_EQ(app.session.menu_to_open, 5);
@@ -64,7 +65,7 @@ TEST_F(PrintFailureTest, PrinterNotReadyPrintsNothing) {
        {"missing/PRN.TXT", missing_device, "|no-such-spooler-bukiva", "|"}) {
     app.printer.SetTarget(target);
     ExpectMessage("Der Drucker ist nicht bereit !");
-    Dispatch(app, "54");
+    Dispatch(app, codes::kPrintTitleList);
   }
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_FALSE(std::filesystem::exists("missing"));
@@ -79,7 +80,7 @@ TEST_F(PrintFailureTest, ReaderOfAFifoGoesAwayInTheMiddleOfAJob) {
   // No reader yet: not ready (and no waiting for one).
   app.printer.SetTarget("LP");
   ExpectMessage("Der Drucker ist nicht bereit !");
-  Dispatch(app, "52");
+  Dispatch(app, codes::kPrintAllCards);
 
   int reader = open("LP", O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
@@ -95,7 +96,7 @@ TEST_F(PrintFailureTest, ReaderOfAFifoGoesAwayInTheMiddleOfAJob) {
       .Key(13);
   ExpectErrorWindow();
   const ScreenSnapshot before = app.screen.SaveAll();
-  Dispatch(app, "52");
+  Dispatch(app, codes::kPrintAllCards);
   EXPECT_TRUE(terminal.ScriptDone());  // no second sheet change after the failure
   EXPECT_TRUE(app.screen.SaveAll() == before) << DumpScreen(app.screen);
   EXPECT_NE(first_sheet.find("    Datensatz.....: 2\r\n"), std::string::npos);
@@ -107,7 +108,7 @@ TEST_F(PrintFailureTest, FullDeviceShowsTheErrorWindow) {
   Open(1);
   app.printer.SetTarget("/dev/full");
   ExpectErrorWindow();
-  Dispatch(app, "51");
+  Dispatch(app, codes::kPrintCard);
   EXPECT_TRUE(terminal.ScriptDone());
 }
 
@@ -118,7 +119,7 @@ TEST_F(PrintFailureTest, FailedReadEndsTheJobThroughTheErrorWindow) {
   dir.WriteFile("B.TAG", "4\r\n");
   app.printer.SetTarget("PRN.TXT");
   ExpectErrorWindow();
-  Dispatch(app, "54");
+  Dispatch(app, codes::kPrintTitleList);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(dir.ReadFile("PRN.TXT"), "Karteikarten-Titel\r\n" + std::string(75, '-') + "\r\n" +
                                          Cp("Müller 0,Tür\r\n") + Cp("Müller 1,Tür\r\n"));
@@ -129,7 +130,7 @@ TEST_F(PrintFailureTest, MissingCardFileShowsTheErrorWindow) {
   std::filesystem::remove("B.BIB");
   app.printer.SetTarget("PRN.TXT");
   ExpectErrorWindow();
-  Dispatch(app, "51");
+  Dispatch(app, codes::kPrintCard);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(dir.ReadFile("PRN.TXT"), "");
 }
@@ -140,8 +141,8 @@ TEST_F(PrintFailureTest, SpoolerGetsUtf8OneRunPerJob) {
   Open(62);
   app.printer.SetTarget("|sh -c 'cat >> \"$0\"' \"SPOOL OUT.TXT\"");
   terminal.Check([this] { EXPECT_TRUE(ScreenContains(app.screen, kSheetChange)); }).Key(27);
-  Dispatch(app, "54");
-  Dispatch(app, "51");
+  Dispatch(app, codes::kPrintTitleList);
+  Dispatch(app, codes::kPrintCard);
   EXPECT_TRUE(terminal.ScriptDone());
   const std::string text = dir.ReadFile("SPOOL OUT.TXT");
   const std::string start = "Karteikarten-Titel\n" + std::string(75, '-') + "\nMüller 0,Tür\n";
@@ -155,7 +156,7 @@ TEST_F(PrintFailureTest, SpoolerWithExitStatusNotZeroIsAFailedWrite) {
   Open(1);
   app.printer.SetTarget("|false");
   ExpectErrorWindow();
-  Dispatch(app, "55");
+  Dispatch(app, codes::kPrintMarkedTitleList);
   EXPECT_TRUE(terminal.ScriptDone());
 }
 

@@ -102,6 +102,14 @@ const std::string kListHeading = Lines({"Karteikarten-Titel", std::string(75, '-
 const std::string kMarkedHeading =
     Lines({"Liste der Titel aller markierten Karten", std::string(79, '-')});
 
+// The AUSDRUCKEN code of job 1-5.
+const char* PrintCode(int job) {
+  static constexpr const char* kCodes[] = {codes::kPrintCard, codes::kPrintAllCards,
+                                           codes::kPrintMarkedCards, codes::kPrintTitleList,
+                                           codes::kPrintMarkedTitleList};
+  return kCodes[job - 1];
+}
+
 struct JobCase {
   const char* name;
   int job;
@@ -183,7 +191,7 @@ TEST_P(PrintJobTest, PrintsExactlyTheText) {
     terminal.Check([this] { EXPECT_TRUE(ScreenContains(app.screen, kSheetChange)); }).Key(27);
   }
   const ScreenSnapshot before = app.screen.SaveAll();
-  Dispatch(app, "5" + std::to_string(c.job));
+  Dispatch(app, PrintCode(c.job));
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(dir.ReadFile("PRN.TXT"), c.expected);
   EXPECT_TRUE(app.screen.SaveAll() == before) << DumpScreen(app.screen);
@@ -208,7 +216,7 @@ TEST_F(PrintSheetTest, SheetChangeInTheMessageColours) {
         EXPECT_EQ(AttrAt(app.screen, column, 12), 14 + 16 * 1);
       })
       .Key(13);
-  Dispatch(app, "52");
+  Dispatch(app, codes::kPrintAllCards);
   EXPECT_TRUE(terminal.ScriptDone());
 }
 
@@ -216,8 +224,8 @@ TEST_F(PrintSheetTest, SheetChangeInTheMessageColours) {
 TEST_F(PrintSheetTest, TwoJobsAppend) {
   Open(1, {}, 0);
   dir.WriteFile("PRN.TXT", "alt\r\n");
-  Dispatch(app, "54");
-  Dispatch(app, "51");
+  Dispatch(app, codes::kPrintTitleList);
+  Dispatch(app, codes::kPrintCard);
   EXPECT_EQ(dir.ReadFile("PRN.TXT"), "alt\r\n" + kListHeading + Title(0) + Block(1, 3));
 }
 

@@ -53,7 +53,7 @@ TEST_F(SearchTest, PromptBoxLayout) {
     EXPECT_NE(app.screen.Cursor(), CursorShape::Hidden);
   });
   terminal.Key(27);
-  Dispatch(app, "31");
+  Dispatch(app, codes::kSearchAuthor);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(app.screen.Cursor(), CursorShape::Hidden);
   EXPECT_TRUE(app.screen.SaveAll() == before);
@@ -72,7 +72,7 @@ TEST_F(SearchTest, TwoHitsThenTheEndMessageWithTheLastHitCurrent) {
   terminal.Key(13).Check(
       [&] { EXPECT_TRUE(ScreenContains(app.screen, "Keine Karte (mehr) gefunden!")); });
   terminal.Key(13);
-  Dispatch(app, "31");
+  Dispatch(app, codes::kSearchAuthor);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(app.session.current_card, 3);
   EXPECT_EQ(RowText(app.screen, 5, 17, 28), "Der Stechlin");
@@ -87,7 +87,7 @@ TEST_F(SearchTest, CancelAtTheFirstHitEndsWithoutMessage) {
   terminal.Text("Fontane").Key(13).Key(27).Text("x").Scan(77).Check(
       [&] { EXPECT_EQ(AttrRow(app.screen, 25, 26, 55), "15*1 11*1 15*16 112*11 15*1"); });
   terminal.Key(13);
-  Dispatch(app, "31");
+  Dispatch(app, codes::kSearchAuthor);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(app.session.current_card, 1);
   EXPECT_EQ(AttrAt(app.screen, 17, 4), kHighlight);
@@ -102,7 +102,7 @@ TEST_F(SearchTest, TitleKindPresentsTitelThenUntertitelOfTheSameCard) {
   });
   terminal.Key('W').Check([&] { ExpectHit(2, 17, 6, "Mondnacht"); });
   terminal.Scan(75).Scan(75).Key('a');  // Left twice comes back to WEITERSUCHEN; A cancels
-  Dispatch(app, "32");
+  Dispatch(app, codes::kSearchTitle);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(app.session.current_card, 2);
 }
@@ -112,7 +112,7 @@ TEST_F(SearchTest, CaseCountsAndAMissReportsWithoutMovingTheCard) {
   terminal.Text("Kunst").Key(13).Check(
       [&] { EXPECT_TRUE(ScreenContains(app.screen, "Keine Karte (mehr) gefunden!")); });
   terminal.Key(13);
-  Dispatch(app, "33");
+  Dispatch(app, codes::kSearchSubject);
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(app.session.current_card, 1);
 }
@@ -121,7 +121,7 @@ TEST_F(SearchTest, EnterAloneSearchesForTheBlank) {
   Open();
   // Every author holds a blank: the first card is the first hit.
   terminal.Key(13).Check([&] { ExpectHit(0, 17, 4, "Kafka, Franz"); }).Key('A');
-  Dispatch(app, "31");
+  Dispatch(app, codes::kSearchAuthor);
   EXPECT_TRUE(terminal.ScriptDone());
 }
 
@@ -133,9 +133,9 @@ TEST_F(SearchTest, FieldPositionsOfIsbnAndBorrower) {
   MakeProfile("B.BIB", 0);
   StartUp(app);
   terminal.Text("048").Key(13).Check([&] { ExpectHit(0, 17, 12, "3-10-048181-4"); }).Key('A');
-  Dispatch(app, "34");
+  Dispatch(app, codes::kSearchIsbn);
   terminal.Text("sela").Key(13).Check([&] { ExpectHit(0, 60, 13, "Gisela"); }).Key('A');
-  Dispatch(app, "35");
+  Dispatch(app, codes::kSearchBorrower);
   EXPECT_TRUE(terminal.ScriptDone());
 }
 
@@ -143,7 +143,7 @@ TEST_F(SearchTest, WithoutCatalogueOnlyTheMessage) {
   StartUp(app);
   terminal.Check([&] { EXPECT_TRUE(ScreenContains(app.screen, "Keine Datei in Bearbeitung.")); })
       .Key(13);
-  Dispatch(app, "31");
+  Dispatch(app, codes::kSearchAuthor);
   EXPECT_TRUE(terminal.ScriptDone());
 }
 
