@@ -53,8 +53,7 @@ void Pick(const std::string& directory, int steps) {
   FilePickerLayout layout;
   InitFilePicker(layout, keyboard, false);
   std::string where = directory;
-  if (PickFile(screen, keyboard, layout, where, "*.*") != kPickEscape ||
-      !terminal.ScriptDone()) {
+  if (PickFile(screen, keyboard, layout, where, "*.*") != kPickEscape || !terminal.ScriptDone()) {
     throw std::runtime_error("the file picker did not run through");
   }
 }
@@ -71,15 +70,16 @@ int BenchPicker(const BenchContext& context) {
   const std::vector<std::string> ls = {"sh", "-c", "ls -f \"$0\" | wc -l", directory};
   RunProgram(ls);  // the directory in the cache for every contender alike
   const double listing = Median(context.runs, [&] { RunProgram(ls); });
-  const double first = Median(context.runs, [&] { Pick(directory, 0); }, back);
-  const double paging = Median(context.runs, [&] { Pick(directory, kPageSteps); }, back);
+  const double first = Median(
+      context.runs, [&] { Pick(directory, 0); }, back);
+  const double paging = Median(
+      context.runs, [&] { Pick(directory, kPageSteps); }, back);
   back();
   std::filesystem::remove_all(directory);
   int missed = 0;
-  missed += !Report("file picker, first page of 100016 entries", first, "ls -f | wc -l", listing,
-                    3.0);
-  missed += !Report("file picker, first page and " + std::to_string(2 * kPageSteps) +
-                        " page steps",
+  missed +=
+      !Report("file picker, first page of 100016 entries", first, "ls -f | wc -l", listing, 3.0);
+  missed += !Report("file picker, first page and " + std::to_string(2 * kPageSteps) + " page steps",
                     paging, "ls -f | wc -l", listing, 3.0);
   return missed;
 }

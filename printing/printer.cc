@@ -46,8 +46,7 @@ std::string DefaultPrinterTarget(const std::string& device) {
 
 std::string PrinterTargetFromEnvironment() {
   const char* value = std::getenv("BUKIVA_PRINTER");
-  return value != nullptr && *value != '\0' ? std::string(value)
-                                             : DefaultPrinterTarget("/dev/lp0");
+  return value != nullptr && *value != '\0' ? std::string(value) : DefaultPrinterTarget("/dev/lp0");
 }
 
 std::string SpoolerText(std::string_view cp437) {
@@ -131,7 +130,8 @@ void Printer::Flush() {
 void Printer::EndOfSheet() { Flush(); }
 
 void Printer::Send(std::string_view bytes) {
-  const int err = IsSpooler() ? spool_.Write(SpoolerText(bytes), wait_) : WriteAllQuietly(fd_, bytes);
+  const int err =
+      IsSpooler() ? spool_.Write(SpoolerText(bytes), wait_) : WriteAllQuietly(fd_, bytes);
   if (err != 0) Fail(err);
 }
 

@@ -47,8 +47,8 @@ TEST(DefaultPrinterTarget, PortThenSpoolerThenPort) {
     const char* path;
     std::string expected;
   } cases[] = {
-      {"lp0", "bin", here + "/lp0"},      // the device exists: it wins over lp
-      {"no-lp0", "bin", "|lp"},            // no device, lp on the path
+      {"lp0", "bin", here + "/lp0"},          // the device exists: it wins over lp
+      {"no-lp0", "bin", "|lp"},               // no device, lp on the path
       {"no-lp0", "empty", here + "/no-lp0"},  // neither: the port, not ready
   };
   for (const Case& c : cases) {

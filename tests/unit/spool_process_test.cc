@@ -1,12 +1,13 @@
 // A spooler run that hangs, given up from the wait: the write that cannot go on and the end
 // that never comes both return ECANCELED, and nothing of the spooler's process group is left.
+#include "printing/spool_process.hh"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <string>
 
-#include "printing/spool_process.hh"
 #include "tests/support/process_group.hh"
 #include "tests/support/temp_dir.hh"
 
