@@ -1,7 +1,8 @@
 // bukiva_bench: the performance suite. Builds a catalogue of 200,001 cards and one of 2,000 in
 // a temporary directory, times the program's operations against baselines measured in the
 // same run (median of several runs each) and prints one line per operation.
-// Usage: bukiva_bench [runs [part...]]   parts: search marking cards terminal memory print
+// Usage: bukiva_bench [runs [part...]]   parts: search marking cards terminal memory picker
+// print
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     if (wanted("cards")) missed += BenchCards(context);
     if (wanted("terminal")) missed += BenchTerminal(context);
     if (wanted("memory")) missed += BenchMemory(context);
+    if (wanted("picker")) missed += BenchPicker(context);
     if (wanted("print")) missed += RunPrintBench(context);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bukiva_bench: %s\n", error.what());

@@ -37,6 +37,7 @@ int BenchMarking(const BenchContext& context);
 int BenchCards(const BenchContext& context);
 int BenchTerminal(const BenchContext& context);
 int BenchMemory(const BenchContext& context);
+int BenchPicker(const BenchContext& context);
 
 // The child of BenchMemory: one search of the absent word through the command.
 int RunSearchChild(const std::string& catalogue);

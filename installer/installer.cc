@@ -13,6 +13,10 @@ namespace bukiva {
 
 namespace {
 
+// The path field: from column 9 of row 21 up to the frame's right border.
+constexpr int kPathColumn = 9;
+constexpr int kPathWidth = 71;
+
 std::string CurrentDirectory() {
   std::string path(4096, '\0');
   if (::getcwd(path.data(), path.size()) == nullptr) return ".";
@@ -44,7 +48,7 @@ int RunInstaller(Screen& screen, Keyboard& keyboard, TerminalPort& port,
   const uint8_t attr = InstallerAttr(screen);
   screen.CursorNormal();
   screen.WriteAttr(3, 21, attr, Cp("Pfad: "));
-  const std::string typed = Utf8FromCp437(ReadConsoleLine(screen, keyboard, 9, 21, attr));
+  const std::string typed = Utf8FromCp437(ReadConsoleLine(screen, keyboard, kPathColumn, 21, kPathWidth, attr));
   screen.CursorHide();
 
   // The path as typed, never through a shell. Errors of both steps (the directory exists,

@@ -1,39 +1,44 @@
 #include "installer/path_prompt.hh"
 
+#include <algorithm>
+
 namespace bukiva {
 
 namespace {
 
-// The cell of the i-th character of the line (0-based).
-void CellOf(int column, int row, int i, int& at_column, int& at_row) {
-  const int offset = (column - 1) + i;
-  at_column = offset % kScreenColumns + 1;
-  at_row = row + offset / kScreenColumns;
+// The field shows the line's tail when it is longer than the field, so the cursor always has
+// a cell after the last character; the rest of the field is blank.
+void ShowField(Screen& screen, int column, int row, int width, uint8_t attr,
+               const std::string& line) {
+  const size_t shown = std::min(line.size(), static_cast<size_t>(width - 1));
+  std::string cells = line.substr(line.size() - shown);
+  cells.resize(static_cast<size_t>(width), ' ');
+  screen.WriteAttr(column, row, attr, cells);
+  screen.MoveCursor(column + static_cast<int>(shown), row);
 }
 
 }  // namespace
 
-std::string ReadConsoleLine(Screen& screen, Keyboard& keyboard, int column, int row,
+std::string ReadConsoleLine(Screen& screen, Keyboard& keyboard, int column, int row, int width,
                             uint8_t attr) {
   std::string line;
+  width = std::clamp(width, 2, kScreenColumns - column + 1);
+  ShowField(screen, column, row, width, attr, line);
   while (true) {
-    int at_column = 0, at_row = 0;
-    CellOf(column, row, static_cast<int>(line.size()), at_column, at_row);
-    screen.MoveCursor(at_column, at_row);
     const KeyPair key = keyboard.ReadKeyPair();
     if (key.ch == '\r') {
       if (!line.empty()) return line;
-    } else if (key.ch == '\b') {
-      if (!line.empty()) {
-        line.pop_back();
-        CellOf(column, row, static_cast<int>(line.size()), at_column, at_row);
-        screen.WriteAttr(at_column, at_row, attr, " ");
-      }
-    } else if (key.ch >= ' ' && key.ch != 127 && line.size() < kLongestPath &&
-               at_row <= kScreenRows) {
-      screen.WriteAttr(at_column, at_row, attr, std::string(1, static_cast<char>(key.ch)));
-      line += static_cast<char>(key.ch);
+      continue;
     }
+    if (key.ch == '\b') {
+      if (line.empty()) continue;
+      line.pop_back();
+    } else if (key.ch >= ' ' && key.ch != 127 && line.size() < kLongestPath) {
+      line += static_cast<char>(key.ch);
+    } else {
+      continue;
+    }
+    ShowField(screen, column, row, width, attr, line);
   }
 }
 

@@ -97,6 +97,7 @@ class Picker {
   std::string& directory_;
   std::string mask_;
   DirectorySearch search_;
+  bool listing_read_ = false;
   Page page_;
 };
 
@@ -106,7 +107,6 @@ void Picker::DrawFrame() {
 }
 
 void Picker::ReadNextPage() {
-  if (page_.number == 0) search_.Start(directory_, mask_, l_.attribute_mask);
   page_.entries.clear();
   while (Count() < l_.PageSize()) {
     std::optional<DirEntry> entry = search_.Next();
@@ -117,10 +117,16 @@ void Picker::ReadNextPage() {
   ++page_.number;
 }
 
-// Paging forward continues the search; going back (or to page 1) starts it again.
+// The directory is read once per listing; a page is taken from that listing (every page
+// before the last is full).
 void Picker::ReadPage(int p) {
-  if (p <= page_.number || p == 1) page_.number = 0;
-  while (page_.number < p) ReadNextPage();
+  if (!listing_read_) {
+    search_.Start(directory_, mask_, l_.attribute_mask);
+    listing_read_ = true;
+  }
+  page_.number = p - 1;
+  search_.Seek(static_cast<size_t>(p - 1) * static_cast<size_t>(l_.PageSize()));
+  ReadNextPage();
 }
 
 void Picker::ShowPage(int p) {
@@ -200,6 +206,7 @@ void Picker::Descend(const DirEntry& entry) {
   if (now.empty()) ThrowErrno(ENOENT, "getcwd");
   directory_ = WithSlash(now);
   mask_ = "*.*";
+  listing_read_ = false;
   ShowPage(1);
 }
 

@@ -1,6 +1,7 @@
 #include "printing/print_jobs.hh"
 
 #include <functional>
+#include <optional>
 
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/run_time_error.hh"
@@ -14,18 +15,21 @@ namespace {
 constexpr uint8_t kErrorWindowAttr = 112;  // black on light grey
 constexpr int kAllDoubleFrame = 15;
 constexpr int kBottomCentredTitle = 4;
+constexpr int kSingleFrame = 0;
 
 // One running job: its lines go to the printer, each followed by the output check. Once a
-// check has shown the error window every call answers false and nothing more is sent.
-class JobOutput {
+// check has shown the error window every call answers false and nothing more is sent. While a
+// spooler holds the job up a box says so, and Esc gives the job up.
+class JobOutput : public SpoolerWait {
  public:
   JobOutput(PrintServices& services, int message_foreground, int message_background)
       : s_(services), foreground_(message_foreground), background_(message_background) {
-    s_.printer.BeginJob();
+    s_.printer.BeginJob(this);
   }
-  // Left early (the program is ending): the job is still closed, without any window.
-  ~JobOutput() {
-    if (!finished_) s_.printer.EndJob();
+  // Left early (the program is ending): the job is cut short, without any window.
+  ~JobOutput() override {
+    if (!finished_) s_.printer.CutJobShort();
+    CloseWaitBox();
   }
   JobOutput(const JobOutput&) = delete;
   JobOutput& operator=(const JobOutput&) = delete;
@@ -59,6 +63,7 @@ class JobOutput {
     if (aborted_) return false;
     s_.printer.EndOfSheet();
     if (!Check()) return false;
+    CloseWaitBox();
     if (sheet_text_.empty()) sheet_text_ = Cp("Legen Sie bitte ein neues Blatt ein !");
     s_.dialogs.SetMessageColours(foreground_, background_);
     s_.dialogs.MessageBox(sheet_text_);
@@ -70,6 +75,7 @@ class JobOutput {
     finished_ = true;
     s_.printer.EndJob();
     if (!aborted_) Check();
+    CloseWaitBox();
   }
   // A failed read of the catalogue ends the job through the error window like a failed write;
   // what was printed before it is still sent.
@@ -77,15 +83,36 @@ class JobOutput {
     Finish();
     if (aborted_) return;
     int flag = code;
+    CloseWaitBox();
     PrinterErrorBox(s_.windows, s_.keyboard, flag);
     aborted_ = true;
   }
 
   std::string& Scratch() { return line_; }
 
+  // The spooler holds the job up: the box shows it (from the first question on) and Esc or the
+  // right button gives the job up.
+  bool KeepWaiting() override {
+    if (!wait_box_) {
+      wait_box_ = s_.windows.Create(19, 12, 44, 3);
+      if (wait_box_) {
+        s_.windows.SetColours(*wait_box_, kErrorWindowAttr, kErrorWindowAttr, kErrorWindowAttr);
+        s_.windows.SetFrameStyle(*wait_box_, kSingleFrame);
+        s_.windows.Show(*wait_box_);
+        s_.windows.Write(*wait_box_, 2, 1, Cp("Warte auf den Drucker... (Esc bricht ab)"));
+      }
+    }
+    return !s_.keyboard.PollEsc();
+  }
+
  private:
+  void CloseWaitBox() {
+    if (wait_box_) s_.windows.Close(*wait_box_);
+    wait_box_.reset();
+  }
   bool Check() {
     int flag = s_.printer.TakeStatus();
+    if (flag != 0) CloseWaitBox();
     PrinterErrorBox(s_.windows, s_.keyboard, flag);
     aborted_ = flag == 1;
     return !aborted_;
@@ -97,6 +124,7 @@ class JobOutput {
   std::string sheet_text_;
   bool aborted_ = false;
   bool finished_ = false;
+  std::optional<SaaWindows::Handle> wait_box_;
 };
 
 // Runs a job body and ends the job, also when a catalogue file fails to read.

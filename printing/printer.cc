@@ -38,9 +38,15 @@ bool PortReady(int fd) {
 
 }  // namespace
 
+std::string DefaultPrinterTarget(const std::string& device) {
+  if (::access(device.c_str(), F_OK) == 0) return device;
+  if (CommandFound({"lp"})) return "|lp";
+  return device;
+}
+
 std::string PrinterTargetFromEnvironment() {
   const char* value = std::getenv("BUKIVA_PRINTER");
-  return value != nullptr && *value != '\0' ? std::string(value) : std::string("/dev/lp0");
+  return value != nullptr && *value != '\0' ? std::string(value) : DefaultPrinterTarget("/dev/lp0");
 }
 
 std::string SpoolerText(std::string_view cp437) {
@@ -71,7 +77,6 @@ void Printer::SetTarget(std::string target) {
 }
 
 Printer::~Printer() {
-  if (spool_.Running()) spool_.Finish();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -91,13 +96,12 @@ bool Printer::Ready() {
     fd_ = ::open(path.c_str(), flags, 0666);
     if (fd_ < 0) return false;
     if (fifo) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    struct stat opened {};
-    plain_file_ = ::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode);
   }
   return PortReady(fd_);
 }
 
-void Printer::BeginJob() {
+void Printer::BeginJob(SpoolerWait* wait) {
+  wait_ = wait;
   buffer_.clear();
   status_ = 0;
   job_failed_ = false;
@@ -123,12 +127,11 @@ void Printer::Flush() {
   buffer_.clear();
 }
 
-void Printer::EndOfSheet() {
-  if (IsSpooler() || !plain_file_) Flush();
-}
+void Printer::EndOfSheet() { Flush(); }
 
 void Printer::Send(std::string_view bytes) {
-  const int err = IsSpooler() ? spool_.Write(SpoolerText(bytes)) : WriteAllQuietly(fd_, bytes);
+  const int err =
+      IsSpooler() ? spool_.Write(SpoolerText(bytes), wait_) : WriteAllQuietly(fd_, bytes);
   if (err != 0) Fail(err);
 }
 
@@ -151,7 +154,20 @@ int Printer::TakeStatus() {
 
 void Printer::EndJob() {
   Flush();
-  if (IsSpooler() && spool_.Running() && !spool_.Finish() && !job_failed_) Fail(EIO);
+  if (IsSpooler() && spool_.Running()) {
+    if (const int err = spool_.Finish(wait_); err != 0) Fail(err);
+  }
+  wait_ = nullptr;
+}
+
+void Printer::CutJobShort() {
+  if (IsSpooler()) {
+    buffer_.clear();
+    spool_.Abandon();
+  } else {
+    Flush();
+  }
+  wait_ = nullptr;
 }
 
 }  // namespace bukiva

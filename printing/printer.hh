@@ -10,7 +10,10 @@
 
 namespace bukiva {
 
-// BUKIVA_PRINTER, or "/dev/lp0" when it is unset or empty.
+// Without a setting: the printer port when the device exists, else the CUPS spooler when `lp`
+// is on the PATH, else the port (which then is not ready).
+std::string DefaultPrinterTarget(const std::string& device);
+// BUKIVA_PRINTER, or the default when it is unset or empty.
 std::string PrinterTargetFromEnvironment();
 // The text a spooler gets: UTF-8, CR LF as LF, form feeds kept.
 std::string SpoolerText(std::string_view cp437);
@@ -32,7 +35,9 @@ class Printer {
   // found.
   bool Ready();
 
-  void BeginJob();
+  // A spooler that holds the job up asks `wait` whether to go on waiting (none: as long as it
+  // takes).
+  void BeginJob(SpoolerWait* wait = nullptr);
   // The characters and CR LF. Output is collected and sent in large pieces (and at Flush);
   // after a failure nothing more of the job is sent.
   void WriteLine(std::string_view cp437);
@@ -40,15 +45,18 @@ class Printer {
   void WriteLine(std::string_view first, std::string_view second);
   // Sends what is collected.
   void Flush();
-  // The sheet is printed before the user changes it: what is collected is sent, except to a
-  // plain file, which has no sheets and gets its text in large pieces.
+  // The sheet is printed before the user changes it: what is collected is sent to every kind of
+  // printer (a full disk behind a file shows at the first sheet, not at the job's end).
   void EndOfSheet();
   // The status of the writes since the previous call: 0, or the run-time error number of the
   // first that failed.
   int TakeStatus();
   // Sends the rest; a spooler's input is closed and an exit status other than 0 counts as a
-  // failed write (reported by the next TakeStatus).
+  // failed write (reported by the next TakeStatus), as does a wait that gave up.
   void EndJob();
+  // The job is cut short (the program is ending): a path still gets what was collected, a
+  // spooler is ended so that it prints nothing of the half job.
+  void CutJobShort();
 
  private:
   void Send(std::string_view bytes);
@@ -57,8 +65,8 @@ class Printer {
   std::string target_;
   std::vector<std::string> command_;  // the spooler's words
   int fd_ = -1;                       // the path, once opened
-  bool plain_file_ = false;           // fd_ is a regular file
   SpoolProcess spool_;
+  SpoolerWait* wait_ = nullptr;
   std::string buffer_;
   int status_ = 0;
   bool job_failed_ = false;

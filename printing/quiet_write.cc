@@ -40,7 +40,9 @@ class SigpipeHeld {
 
 }  // namespace
 
-int WriteAllQuietly(int fd, std::string_view data) {
+int WriteAllQuietly(int fd, std::string_view data) { return WriteSomeQuietly(fd, data); }
+
+int WriteSomeQuietly(int fd, std::string_view& data) {
   SigpipeHeld hold;
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());

@@ -8,5 +8,8 @@ namespace bukiva {
 
 // Writes all of data; 0 when it succeeded, otherwise the errno of the failing write.
 int WriteAllQuietly(int fd, std::string_view data);
+// The same, taking what is written off the front of data: a non-blocking descriptor that is
+// full answers EAGAIN with the rest left in data.
+int WriteSomeQuietly(int fd, std::string_view& data);
 
 }  // namespace bukiva

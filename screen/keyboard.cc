@@ -143,6 +143,16 @@ void Keyboard::WaitButtonsReleased() {
   }
 }
 
+bool Keyboard::PollEsc() {
+  const std::optional<InputEvent> event = port_.WaitEvent(0);
+  if (!event) return false;
+  if (event->kind == InputEvent::Kind::Key) return event->ch == keys::kEsc;
+  if (event->kind != InputEvent::Kind::Mouse) return false;
+  const bool right_was_held = right_held_ && !left_held_;
+  Track(*event);
+  return !right_was_held && ButtonCode() == keys::kMouseRightButton;
+}
+
 KeyPair Keyboard::ReadKeyPair() {
   if (leftover_byte_) {
     KeyPair pair{*leftover_byte_, 0};

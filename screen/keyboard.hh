@@ -42,6 +42,9 @@ class Keyboard {
   void WaitButtonsReleased();
   // The next key as its PC pair; mouse events are dropped.
   KeyPair ReadKeyPair();
+  // Without waiting: true when the next input is Esc or the right button (mouse events act
+  // like keys). Takes at most one event; other keys are dropped, as a running job ignores them.
+  bool PollEsc();
   void Beep() { port_.Bell(); }
 
   bool MousePresent() const { return mouse_present_; }

@@ -22,6 +22,7 @@ struct HandlerState {
   termios saved{};
   volatile sig_atomic_t held = 0;
   volatile sig_atomic_t hung_up = 0;
+  volatile sig_atomic_t child_group = 0;
   int pipe_read = -1;
   int pipe_write = -1;
   int installed[kAll] = {};
@@ -57,13 +58,17 @@ void DieOf(int signal_number) {
 void OnDeadly(int signal_number) {
   // While a child program has the terminal, its user's Ctrl+C and Ctrl+\ are meant for it.
   if (!state.held && (signal_number == SIGINT || signal_number == SIGQUIT)) return;
+  EndChildGroup();
   GiveBack();
   DieOf(signal_number);
 }
 
 void OnReported(int signal_number) {
   int saved_errno = errno;
-  if (signal_number == SIGHUP) state.hung_up = 1;
+  if (signal_number == SIGHUP) {
+    state.hung_up = 1;
+    EndChildGroup();  // the program ends at its next wait; the child must not stay behind
+  }
   if (signal_number == SIGTSTP && !state.held) {
     kill(getpid(), SIGSTOP);  // a child has the terminal: just stop with it
   } else {
@@ -113,6 +118,13 @@ void Uninstall() {
   if (state.pipe_read >= 0) close(state.pipe_read);
   if (state.pipe_write >= 0) close(state.pipe_write);
   state.pipe_read = state.pipe_write = -1;
+}
+
+void SetChildGroup(pid_t group) { state.child_group = group; }
+
+void EndChildGroup() {
+  const pid_t group = state.child_group;
+  if (group > 0) kill(-group, SIGKILL);
 }
 
 void SetHeld(bool held) { state.held = held ? 1 : 0; }

@@ -2,6 +2,7 @@
 // safe calls only, and report the signals the program handles itself through a pipe.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <string_view>
@@ -17,6 +18,12 @@ void Uninstall();
 
 // Whether the terminal is in the program's modes (false while a child program has it).
 void SetHeld(bool held);
+// A process group that must not outlive the program (a child started in a group of its own):
+// it is killed when the program dies of a signal or hangs up. 0 for none.
+void SetChildGroup(pid_t group);
+// Kills that group now; async-signal-safe.
+void EndChildGroup();
+
 // After SIGHUP nothing may be written to the terminal any more.
 bool HungUp();
 void MarkHungUp();

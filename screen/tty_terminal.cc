@@ -288,6 +288,7 @@ void TtyTerminal::Suspend() {
 void TtyTerminal::HangUp() {
   // Nothing more may be written, and no file is half done between two waits.
   terminal_signals::MarkHungUp();
+  terminal_signals::EndChildGroup();
   _exit(128 + SIGHUP);
 }
 

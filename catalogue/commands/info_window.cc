@@ -61,9 +61,15 @@ std::vector<InfoLine> InfoLines(int64_t card_count, uint64_t total_bytes, uint64
   };
 }
 
+InfoLine PrinterInfoLine(std::string_view printer_target) {
+  std::string text = Cp("Druckausgabe an: ") + Cp437FromUtf8(printer_target);
+  if (static_cast<int>(text.size()) > kInteriorWidth - 1) text.resize(kInteriorWidth - 1);
+  return {2, 8, text};
+}
+
 void ShowInfo(App& app) {
   const CatalogueSession& s = app.session;
-  const auto window = app.windows.Create(18, 8, 45, 9);
+  const auto window = app.windows.Create(18, 8, 45, 10);
   if (!window) return;
   const uint8_t attr = MakeAttr(s.colours.message_foreground, s.colours.message_background);
   app.windows.SetColours(*window, attr, attr, attr);
@@ -74,6 +80,8 @@ void ShowInfo(App& app) {
   const ScreenSnapshot saved = app.screen.SaveAll();
   app.windows.Show(*window);
   for (const InfoLine& line : lines) app.windows.Write(*window, line.column, line.row, line.text);
+  const InfoLine printer = PrinterInfoLine(app.printer.target());
+  app.windows.Write(*window, printer.column, printer.row, printer.text);
   app.keyboard.WaitKey();
   app.windows.Close(*window);
   app.screen.RestoreAll(saved);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/app.hh"
@@ -20,6 +21,9 @@ struct InfoLine {
 
 // The window's lines for a card count and the drive's total and free bytes.
 std::vector<InfoLine> InfoLines(int64_t card_count, uint64_t total_bytes, uint64_t free_bytes);
+
+// Where print jobs go, cut to the window's width.
+InfoLine PrinterInfoLine(std::string_view printer_target);
 
 void ShowInfo(App& app);
 

@@ -205,6 +205,7 @@ TEST_F(CatalogueCommandsTest, RenameWithoutCatalogue) {
 
 TEST_F(CatalogueCommandsTest, InfoWindowShowsTheCardCount) {
   OpenB(0);
+  app.printer.SetTarget("/dev/usb/lp0");
   const ScreenSnapshot before = app.screen.SaveAll();
   terminal
       .Check([&] {
@@ -218,6 +219,8 @@ TEST_F(CatalogueCommandsTest, InfoWindowShowsTheCardCount) {
         EXPECT_EQ(RowText(app.screen, 15, 62, 62), "│");
         EXPECT_EQ(RowText(app.screen, 15, 20, 60), "Maximaler Sollwert an Einträgen. : 200000");
         EXPECT_EQ(AttrRow(app.screen, 12, 18, 62), "63*45");
+        EXPECT_EQ(RowText(app.screen, 16, 20, 48), "Druckausgabe an: /dev/usb/lp0");
+        EXPECT_EQ(RowText(app.screen, 17, 18, 62), "└" + Repeat("─", 43) + "┘");
       })
       .Key(13);
   Dispatch(app, codes::kInfoKey);

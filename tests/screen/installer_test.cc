@@ -83,6 +83,34 @@ TEST(InstallerScreenTest, CopyScreenAndItsFileLine) {
   EXPECT_EQ(AttrRow(screen, 21), "31*80");
 }
 
+// A path longer than the field scrolls within it: the frame and the rows below stay whole, the
+// cursor stays in the field, and Backspace brings the earlier characters back into view.
+TEST(InstallerRunTest, LongPathScrollsWithinItsField) {
+  InstallBench b;
+  std::string path;
+  for (int i = 0; path.size() < 263; ++i) path += "/verzeichnis" + std::to_string(i % 10);
+  path.resize(263);
+  b.terminal.Text(path);
+  b.terminal.Check([&] {
+    EXPECT_EQ(RowText(b.screen, 21, 80, 80), "║");
+    EXPECT_EQ(RowText(b.screen, 21, 1, 8), "║ Pfad: ");
+    EXPECT_EQ(RowText(b.screen, 21, 9, 78), path.substr(255 - 70, 70));  // 255 taken
+    EXPECT_EQ(RowText(b.screen, 21, 79, 79), " ");
+    EXPECT_EQ(RowText(b.screen, 22), "║" + std::string(78, ' ') + "║");
+    EXPECT_EQ(AttrRow(b.screen, 21), "31*80");
+    EXPECT_EQ(b.screen.CursorColumn(), 79);
+    EXPECT_EQ(b.screen.CursorRow(), 21);
+  });
+  for (int i = 0; i < 200; ++i) b.terminal.Key('\b');
+  b.terminal.Check([&] {
+    EXPECT_EQ(RowText(b.screen, 21, 9, 79), path.substr(0, 55) + std::string(16, ' '));
+    EXPECT_EQ(RowText(b.screen, 21, 80, 80), "║");
+    EXPECT_EQ(b.screen.CursorColumn(), 64);
+  });
+  b.terminal.Key(27);
+  EXPECT_THROW(b.Run(), ScriptExhausted);
+}
+
 TEST(InstallerRunTest, InstallsIntoARelativePathAndEndsOnTheClosingScreen) {
   InstallBench b;
   b.terminal.Check([&] {

@@ -2,14 +2,19 @@
 // the middle of a job, a catalogue file that fails to read, and the spooler targets.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "catalogue/program.hh"
 #include "screen/cp437.hh"
 #include "tests/support/app_fixture.hh"
+#include "tests/support/process_group.hh"
 #include "tests/support/screen_text.hh"
 
 namespace bukiva::test {
@@ -112,6 +117,24 @@ TEST_F(PrintFailureTest, FullDeviceShowsTheErrorWindow) {
   EXPECT_TRUE(terminal.ScriptDone());
 }
 
+// A file printer on a disk that is full (here: a file size limit): the failure shows before
+// the first sheet change, not after the user has changed paper for the whole job.
+TEST_F(PrintFailureTest, FullDiskBehindAFileFailsAtTheFirstSheet) {
+  Open(6);
+  app.printer.SetTarget("PRN.TXT");
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const sighandler_t old_handler = signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = before;
+  tiny.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  ExpectErrorWindow();
+  Dispatch(app, "52");
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_TRUE(terminal.ScriptDone());  // no sheet change was asked
+}
+
 // A count file that promises more cards than the card file holds: what was read is printed,
 // then the missing card ends the job through the window.
 TEST_F(PrintFailureTest, FailedReadEndsTheJobThroughTheErrorWindow) {
@@ -150,6 +173,35 @@ TEST_F(PrintFailureTest, SpoolerGetsUtf8OneRunPerJob) {
   EXPECT_NE(text.find("Müller 60,Tür\n\f\nKarteikarten-Titel\n"), std::string::npos);
   EXPECT_NE(text.find("Müller 61,Tür\n    Autor.........: Müller 0\n"), std::string::npos);
   EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+// A spooler that never reads and never ends: the box shows while the job waits for it, Esc
+// gives the job up, the error window follows, and the spooler's process group is gone.
+TEST_F(PrintFailureTest, HangingSpoolerIsGivenUpWithEsc) {
+  Open(2);
+  app.printer.SetTarget("|sh -c 'echo $$ > PID; sleep 100 & wait'");
+  const ScreenSnapshot before = app.screen.SaveAll();
+  terminal
+      .Check([this] {
+        EXPECT_EQ(RowText(app.screen, 13, 21, 60), "Warte auf den Drucker... (Esc bricht ab)");
+        EXPECT_EQ(RowText(app.screen, 12, 19, 19), "┌");
+        EXPECT_EQ(RowText(app.screen, 14, 62, 62), "┘");
+        EXPECT_EQ(AttrAt(app.screen, 30, 13), 112);
+        // The spooler is under way before it is given up.
+        std::error_code missing;
+        for (int i = 0; i < 1000; ++i) {
+          const auto size = std::filesystem::file_size("PID", missing);
+          if (!missing && size > 0) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      })
+      .Key(27);
+  ExpectErrorWindow();
+  Dispatch(app, "51");
+  EXPECT_TRUE(terminal.ScriptDone());
+  EXPECT_TRUE(app.screen.SaveAll() == before) << DumpScreen(app.screen);
+  const pid_t group = std::stoi(dir.ReadFile("PID"));
+  EXPECT_TRUE(ProcessGroupGone(group)) << "a process of the spooler is left";
 }
 
 TEST_F(PrintFailureTest, SpoolerWithExitStatusNotZeroIsAFailedWrite) {

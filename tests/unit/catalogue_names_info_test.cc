@@ -39,5 +39,13 @@ TEST(InfoLines, FiguresOfLargeDrivesStayInsideTheWindow) {
   EXPECT_EQ(ten.text, Cp("Max.Kartenanzahl auf Datenträg : 1234567890"));
 }
 
+TEST(InfoLines, PrinterLineStaysInsideTheWindow) {
+  EXPECT_EQ(PrinterInfoLine("|lp").text, "Druckausgabe an: |lp");
+  const InfoLine long_one = PrinterInfoLine("/home/anna/" + std::string(60, 'x'));
+  EXPECT_EQ(long_one.column, 2);
+  EXPECT_EQ(long_one.text.size(), 42u);  // up to the right frame
+  EXPECT_EQ(long_one.text.substr(0, 28), "Druckausgabe an: /home/anna/");
+}
+
 }  // namespace
 }  // namespace bukiva

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <vector>
 
 #include "menus/directory_search.hh"
 #include "menus/file_picker_layout.hh"
@@ -180,6 +182,46 @@ TEST(DirectorySearch, ParentFirstThenDirectoriesThenFilesByNameWithoutCase) {
   EXPECT_EQ(names("*.*", entry_attr::kAll), "../ Alpha/ zeta/ .hidden A.BIB b.BIB C.TXT ");
   EXPECT_EQ(names("*.BIB", entry_attr::kAll), "A.BIB b.BIB ");
   EXPECT_EQ(names("*.*", entry_attr::kArchive), "A.BIB b.BIB C.TXT ");
+}
+
+// More entries than are put in order at first: the whole listing still comes in the order of
+// ListedBefore, a link counts as what it points to, size and time come with each entry, and
+// Seek goes back without reading the directory again.
+TEST(DirectorySearch, LargeListingInOrderAndSeekable) {
+  test::TempDir dir;
+  std::vector<DirEntry> expected{{"..", 0, 0, true}};
+  for (int i = 0; i < 700; ++i) {
+    const int n = (i * 379) % 700;
+    const std::string name = std::string(n % 2 ? "Buch" : "bUCH") + std::to_string(n) + ".bib";
+    std::ofstream(dir.Path() / name) << std::string(static_cast<size_t>(n), 'x');
+    expected.push_back({name, static_cast<uint64_t>(n), 0, false});
+  }
+  for (const char* name : {"ordner", "Archiv"}) {
+    std::filesystem::create_directory(dir.Path() / name);
+    expected.push_back({name, 0, 0, true});
+  }
+  std::filesystem::create_directory_symlink(dir.Path() / "ordner", dir.Path() / "Zu_ordner");
+  expected.push_back({"Zu_ordner", 0, 0, true});
+  std::sort(expected.begin(), expected.end(), ListedBefore);
+
+  DirectorySearch search;
+  search.Start(dir.Path().string(), "*.*", entry_attr::kAll);
+  std::vector<DirEntry> listed;
+  while (auto entry = search.Next()) listed.push_back(*entry);
+  ASSERT_EQ(listed.size(), expected.size());
+  for (size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(listed[i].name, expected[i].name) << i;
+    EXPECT_EQ(listed[i].directory, expected[i].directory) << i;
+    if (!expected[i].directory) {
+      EXPECT_EQ(listed[i].size, expected[i].size) << i;
+    }
+    EXPECT_NE(listed[i].modified, 0) << i;
+  }
+  std::filesystem::remove(dir.Path() / expected[400].name);  // listed already: no new read
+  search.Seek(400);
+  const auto again = search.Next();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->name, expected[400].name);
 }
 
 TEST(DirectorySearch, TheRootHasNoParentEntry) {

@@ -164,5 +164,17 @@ TEST(Keyboard, ReadKeyPairGivesRawPairsAndDropsTheMouse) {
   EXPECT_EQ(keyboard.ReadKeyCode(), 'e');
 }
 
+TEST(Keyboard, PollEscTakesOneEventWithoutWaiting) {
+  MemoryTerminal terminal{true};
+  terminal.Key('a').Scan(59).Mouse(10, 5, false, false).Key(27).Mouse(10, 5, false, true)
+      .Mouse(10, 5, false, true);
+  Keyboard keyboard(terminal);
+  std::vector<bool> answers;
+  while (!terminal.ScriptDone()) answers.push_back(keyboard.PollEsc());
+  // A key, F1 and movement are not Esc; Esc and the right button (once, while it is held) are.
+  EXPECT_EQ(answers, (std::vector<bool>{false, false, false, true, true, false}));
+  EXPECT_FALSE(keyboard.PollEsc());  // nothing there: no waiting
+}
+
 }  // namespace
 }  // namespace bukiva
