@@ -1,5 +1,6 @@
-// Turns the bytes a terminal sends into PC key pairs and mouse reports. Pure: no I/O, no clock;
-// the caller feeds bytes and says when the Esc wait has run out.
+// Turns the bytes a terminal sends into PC key pairs, mouse reports and pastes; terminal strings
+// (OSC, DCS, APC, PM, SOS) are skipped. Pure: no I/O, no clock; the caller feeds bytes and says
+// when the Esc wait has run out.
 #pragma once
 
 #include <deque>
@@ -18,7 +19,8 @@ class KeyDecoder {
  public:
   void Feed(std::string_view bytes);
   std::optional<InputEvent> Next();
-  // About 25 ms passed without a further byte: what is held is resolved (a lone ESC is Esc).
+  // The wait ran out without a further byte: what is held is resolved (a lone ESC is Esc), an
+  // unfinished paste is handed on as it is and an unfinished terminal string ends.
   void Timeout();
   // True while bytes of an unfinished sequence are held, or inside a paste or a terminal
   // string; the caller then times the Esc wait and calls Timeout.
