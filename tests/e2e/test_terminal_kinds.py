@@ -32,6 +32,9 @@ class TerminalKinds(BukivaTestCase):
     def catalogue(self):
         return self.read_file("X.BIB"), self.read_file("X.TAG"), self.read_file("X.MAR")
 
+    def all_files(self):
+        return {name: self.read_file(name) for name in sorted(os.listdir(self.dir))}
+
     # --- pasted text ------------------------------------------------------------------------
 
     def test_paste_into_the_card_editor_fills_only_the_current_field(self):
@@ -117,7 +120,7 @@ class TerminalKinds(BukivaTestCase):
         return tmux.wait_exit(5)
 
     def test_notice_on_a_small_terminal_and_its_ways_out(self):
-        before = self.catalogue()
+        before = self.all_files()
         for key in ("C-c", "Escape"):
             with self.subTest(key=key):
                 tmux = self.start(width=60, height=20)
@@ -126,8 +129,7 @@ class TerminalKinds(BukivaTestCase):
                 tmux.send(key)
                 self.assertEqual(tmux.wait_exit(5), 128 + 15)  # as SIGTERM ends it
                 self.assertTerminalGivenBack(tmux)
-                self.assertFalse(os.path.exists(self.path("BUKIVA.PRO.tmp")))
-                self.assertEqual(self.catalogue(), before)
+                self.assertEqual(self.all_files(), before)  # not even the profile written
                 tmux.close()
 
     def test_small_terminal_grown_to_80_by_24_runs(self):
