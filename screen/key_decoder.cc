@@ -163,7 +163,9 @@ size_t KeyDecoder::DecodeEscape(std::string_view bytes, bool final) {
     // ESC ESC is one Esc, unless the second one starts a sequence of its own.
     if (bytes.size() < 3 && !final) return 0;
     Key(27, 1);
-    if (bytes.size() >= 3 && (bytes[2] == '[' || bytes[2] == 'O')) return 1;
+    if (bytes.size() >= 3 && std::string_view("[O]_^PX").find(bytes[2]) != std::string_view::npos) {
+      return 1;
+    }
     return 2;
   }
   // OSC, APC, PM; DCS and SOS only when more follows at once, else they are Alt+P and Alt+X.

@@ -19,20 +19,21 @@ const char kCardPaste[] =
 class PasteTest : public AppTest {
  protected:
   void OpenTwo() {
-    MakeCatalogue("B.BIB", {Card("Fontane, Theodor", "Effi Briest"), Card("Mann, Thomas", "Buddenbrooks")});
+    MakeCatalogue("B.BIB",
+                  {Card("Fontane, Theodor", "Effi Briest"), Card("Mann, Thomas", "Buddenbrooks")});
     MakeProfile("B.BIB", 0);
     files_before_ = dir.ReadFile("B.BIB") + dir.ReadFile("B.TAG") + dir.ReadFile("B.MAR");
   }
-  std::string Files() { return dir.ReadFile("B.BIB") + dir.ReadFile("B.TAG") + dir.ReadFile("B.MAR"); }
+  std::string Files() {
+    return dir.ReadFile("B.BIB") + dir.ReadFile("B.TAG") + dir.ReadFile("B.MAR");
+  }
   std::string files_before_;
 };
 
 TEST_F(PasteTest, MultiLinePasteFillsOnlyTheAuthorFieldWithOneBeep) {
   OpenTwo();
   // The author field takes the first 50 characters, line ends as blanks; the rest is dropped.
-  terminal.Text("K").Key(13).Check([&] {
-    EXPECT_EQ(app.screen.CursorRow(), 4);
-  });
+  terminal.Text("K").Key(13).Check([&] { EXPECT_EQ(app.screen.CursorRow(), 4); });
   terminal.Paste(kCardPaste).Check([&] {
     EXPECT_EQ(terminal.Bells(), 1);
     EXPECT_EQ(RowText(app.screen, 4, 17, 66), "Kafka, Franz Der Proceß Roman Ja Ende l K J E Lang");
@@ -44,7 +45,8 @@ TEST_F(PasteTest, MultiLinePasteFillsOnlyTheAuthorFieldWithOneBeep) {
   EXPECT_FALSE(RunUntilScriptEnds());
   EXPECT_EQ(ReadLastIndex("B.BIB"), 1);
   const CardRecord card = ReadCard("B.BIB", 0);
-  EXPECT_EQ(Utf8FromCp437(card.fields[kAuthor]), "Kafka, Franz Der Proceß Roman Ja Ende l K J E Lang");
+  EXPECT_EQ(Utf8FromCp437(card.fields[kAuthor]),
+            "Kafka, Franz Der Proceß Roman Ja Ende l K J E Lang");
   EXPECT_EQ(Utf8FromCp437(card.fields[kTitle]), "Effi Briest");
   EXPECT_EQ(Utf8FromCp437(ReadCard("B.BIB", 1).fields[kAuthor]), "Mann, Thomas");
   EXPECT_FALSE(app.session.quit);
@@ -79,9 +81,8 @@ TEST_F(PasteTest, PasteAtTheMenuBarDoesNothingButBeepOnce) {
 TEST_F(PasteTest, PasteNeverAnswersAQuestion) {
   OpenTwo();
   StartUp(app);
-  terminal.Paste("J").Paste("Ja\r\n").Check([&] {
-    EXPECT_TRUE(ScreenContains(app.screen, " Aktuelle Karte löschen ? "));
-  });
+  terminal.Paste("J").Paste("Ja\r\n").Check(
+      [&] { EXPECT_TRUE(ScreenContains(app.screen, " Aktuelle Karte löschen ? ")); });
   terminal.Key('n');
   Dispatch(app, "23");
   EXPECT_EQ(terminal.Bells(), 2);

@@ -145,6 +145,7 @@ const Case kCases[] = {
     {"Alt+Shift+P alone", "\x1bP", Ext(25)},
     {"Alt+Shift+X alone", "\x1bX", Ext(45)},
     {"Esc then ] alone", "\x1b]", {{27, 1}, {']', 0}}},
+    {"Esc then a string", "\x1b\x1b]0;Kl\x07", {{27, 1}}},
 };
 
 class DecoderCase : public testing::TestWithParam<Case> {};

@@ -10,7 +10,7 @@ TEST(PageFit, WholeFromTwentyFiveRowsWithoutTheFirstOnTwentyFour) {
     int columns, rows;
     bool fits;
     int top_row;
-  } kCases[] = {{80, 25, true, 1}, {200, 60, true, 1}, {80, 24, true, 2}, {132, 24, true, 2},
+  } kCases[] = {{80, 25, true, 1},  {200, 60, true, 1}, {80, 24, true, 2},  {132, 24, true, 2},
                 {79, 25, false, 1}, {80, 23, false, 1}, {60, 20, false, 1}, {0, 0, false, 1}};
   for (const auto& c : kCases) {
     const PageFit fit = FitPage(c.columns, c.rows);
