@@ -2,8 +2,13 @@
 paste), a default 80 x 24 window, windows too small for the page, NO_COLOR, and terminals or
 standard streams the program cannot use."""
 
+import fcntl
 import os
+import select
+import struct
 import subprocess
+import termios
+import time
 import unittest
 
 from bukiva_case import MENU_BAR, QUIT_QUESTION, BukivaTestCase
@@ -79,6 +84,45 @@ class TerminalKinds(BukivaTestCase):
         self.assertEqual(self.catalogue(), before)
         self.assertEqual(self.quit(tmux), 0)
         self.assertEqual(self.catalogue(), before)
+
+    def test_paste_marks_on_while_running_and_off_at_suspend_and_end(self):
+        """Read from a pseudo-terminal of our own, since tmux keeps the modes to itself."""
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8", LANG="C.UTF-8")
+        program = subprocess.Popen([self.binary], cwd=self.dir, env=env, stdin=slave,
+                                   stdout=slave, stderr=slave, start_new_session=True,
+                                   preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        self.addCleanup(os.close, master)
+        self.addCleanup(lambda: program.poll() is None and program.kill())
+        output = bytearray()
+
+        def read_until(done, timeout=5):
+            deadline = time.monotonic() + timeout
+            while not done() and time.monotonic() < deadline:
+                if select.select([master], [], [], 0.05)[0]:
+                    try:
+                        output.extend(os.read(master, 65536))
+                    except OSError:  # the program closed its side: wait for its end
+                        time.sleep(0.05)
+            self.assertTrue(done(), f"output so far: {bytes(output[-400:])!r}")
+
+        on, off = b"\x1b[?2004h", b"\x1b[?2004l"
+        read_until(lambda: on in output and "DATEI".encode() in output)
+        # Ctrl+Z gives the terminal back before stopping; a session of its own (an orphaned
+        # process group) is not stopped, so the program takes the terminal again at once.
+        started = len(output)
+        os.write(master, b"\x1a")
+        read_until(lambda: output.find(off, started) >= 0
+                   and output.find(on, output.find(off, started)) >= 0
+                   and b"DATEI" in output[output.find(off, started):])
+        os.write(master, b"E")
+        read_until(lambda: b"beenden" in output)
+        os.write(master, b"\r")
+        read_until(lambda: program.poll() is not None and b"Mal..." in output)
+        self.assertEqual(program.returncode, 0)
+        self.assertGreater(output.rfind(off), output.rfind(on))
 
     # --- sizes ------------------------------------------------------------------------------
 
