@@ -42,7 +42,13 @@ class FieldEdit {
 
     uint8_t exit_code = 0;
     for (;;) {
-      KeyPair key = keyboard_.ReadKeyPair();
+      LineInput input = keyboard_.ReadLineInput();
+      if (input.pasted) {
+        Paste(input.text);
+        PlaceCursor();
+        continue;
+      }
+      const KeyPair key = input.key;
       if (key.ch == kEnterChar || key.ch == kEscChar) {
         exit_code = key.ch;
         break;
@@ -115,10 +121,27 @@ class FieldEdit {
       Write(1, std::string(maximum_, ' '));
       text_.clear();
       p_ = 1;
-    } else if (flavour_ == Flavour::Text ? AcceptedByEditText(key.ch)
-                                         : AcceptedByEditDigits(key.ch)) {
+    } else if (Accepted(key.ch)) {
       Type(static_cast<char>(key.ch));
     }
+  }
+
+  // A paste is typed into this field only: it never ends the edit, and what the field does not
+  // take (past its end, or not accepted) is dropped with one beep for the whole paste.
+  void Paste(std::string_view text) {
+    bool dropped = false;
+    for (char c : text) {
+      if (p_ > maximum_ || !Accepted(static_cast<uint8_t>(c))) {
+        dropped = true;
+        continue;
+      }
+      Type(c);
+    }
+    if (dropped) keyboard_.Beep();
+  }
+
+  bool Accepted(uint8_t ch) const {
+    return flavour_ == Flavour::Text ? AcceptedByEditText(ch) : AcceptedByEditDigits(ch);
   }
 
   void WordLeft() {

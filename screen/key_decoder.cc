@@ -12,6 +12,10 @@ namespace {
 constexpr char kEsc = '\x1b';
 // Longest sequence kept waiting for its end; anything longer is garbage and dropped.
 constexpr size_t kMaxSequence = 48;
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr char kBel = '\x07';
+constexpr char kCancel = '\x18';
+constexpr char kSubstitute = '\x1a';
 
 uint8_t Byte(char c) { return static_cast<uint8_t>(c); }
 
@@ -82,6 +86,9 @@ void KeyDecoder::Feed(std::string_view bytes) {
 void KeyDecoder::Timeout() {
   Drain(true);
   discarding_ = false;
+  // A paste or string whose end never came ends here, so no key is swallowed for good.
+  if (mode_ == Mode::Paste) FinishPaste();
+  mode_ = Mode::Keys;
 }
 
 std::optional<InputEvent> KeyDecoder::Next() {
@@ -109,6 +116,8 @@ void KeyDecoder::Drain(bool final) {
 }
 
 size_t KeyDecoder::DecodeOne(std::string_view bytes, bool final) {
+  if (mode_ == Mode::Paste) return DecodePaste(bytes, final);
+  if (mode_ == Mode::String) return SkipString(bytes, final);
   if (discarding_) {  // the rest of an overlong sequence, up to and with its final byte
     uint8_t c = Byte(bytes[0]);
     if (IsParameterOrIntermediate(c)) return 1;
@@ -154,8 +163,18 @@ size_t KeyDecoder::DecodeEscape(std::string_view bytes, bool final) {
     // ESC ESC is one Esc, unless the second one starts a sequence of its own.
     if (bytes.size() < 3 && !final) return 0;
     Key(27, 1);
-    if (bytes.size() >= 3 && (bytes[2] == '[' || bytes[2] == 'O')) return 1;
+    if (bytes.size() >= 3 && std::string_view("[O]_^PX").find(bytes[2]) != std::string_view::npos) {
+      return 1;
+    }
     return 2;
+  }
+  // OSC, APC, PM; DCS and SOS only when more follows at once, else they are Alt+P and Alt+X.
+  if (next == ']' || next == '_' || next == '^' || next == 'P' || next == 'X') {
+    if (bytes.size() < 3 && !final) return 0;
+    if (bytes.size() >= 3) {
+      mode_ = Mode::String;
+      return 2;
+    }
   }
   if (uint8_t letter = scan::OfLetter(next)) {
     Extended(letter);
@@ -200,10 +219,64 @@ size_t KeyDecoder::DecodeCsi(std::string_view bytes, bool final) {
       if (size < 6) return final ? size : 0;
       return 6;
     }
+    if (c == '~' && bytes.substr(2, i - 2) == "200") {  // a paste begins
+      mode_ = Mode::Paste;
+      pasted_.clear();
+      return i + 1;
+    }
     CsiKey(bytes.substr(2, i - 2), static_cast<char>(c));
     return i + 1;
   }
   return final ? size : 0;
+}
+
+size_t KeyDecoder::DecodePaste(std::string_view bytes, bool final) {
+  if (size_t end = bytes.find(kPasteEnd); end != std::string_view::npos) {
+    KeepPasted(bytes.substr(0, end));
+    FinishPaste();
+    return end + kPasteEnd.size();
+  }
+  if (final) {
+    KeepPasted(bytes);
+    FinishPaste();
+    return bytes.size();
+  }
+  // A tail that may be the start of the end mark waits for the next read.
+  size_t tail = std::min(bytes.size(), kPasteEnd.size() - 1);
+  while (tail > 0 && !kPasteEnd.starts_with(bytes.substr(bytes.size() - tail))) --tail;
+  KeepPasted(bytes.substr(0, bytes.size() - tail));
+  return bytes.size() - tail;
+}
+
+void KeyDecoder::KeepPasted(std::string_view bytes) {
+  pasted_.append(bytes.substr(0, kMaxPaste - std::min(kMaxPaste, pasted_.size())));
+}
+
+void KeyDecoder::FinishPaste() {
+  events_.push_back(InputEvent::Pasted(PastedText(pasted_, utf8_)));
+  pasted_.clear();
+  pasted_.shrink_to_fit();
+  mode_ = Mode::Keys;
+}
+
+// The string ends at BEL or ST (ESC \\); CAN and SUB cancel it, and any other ESC ends it and
+// starts a sequence of its own. Nothing of it is kept.
+size_t KeyDecoder::SkipString(std::string_view bytes, bool final) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == kBel || c == kCancel || c == kSubstitute) {
+      mode_ = Mode::Keys;
+      return i + 1;
+    }
+    if (c != kEsc) continue;
+    if (i + 1 == bytes.size() && !final) return i;  // ST may be split across reads
+    mode_ = Mode::Keys;
+    if (i + 1 < bytes.size() && bytes[i + 1] == '\\') return i + 2;
+    if (i > 0) return i;
+    return DecodeOne(bytes, final);
+  }
+  if (final) mode_ = Mode::Keys;
+  return bytes.size();
 }
 
 void KeyDecoder::CsiKey(std::string_view params, char final) {
@@ -318,6 +391,32 @@ size_t KeyDecoder::DecodeText(std::string_view bytes, bool final) {
     if (code && *code >= 32 && *code != 127) Key(*code);
   }
   return length;
+}
+
+std::string PastedText(std::string_view raw, bool utf8) {
+  std::string text;
+  size_t pos = 0;
+  while (pos < raw.size()) {
+    char32_t ch = Byte(raw[pos]);
+    if (raw[pos] == '\r' || raw[pos] == '\n' || raw[pos] == '\t') {
+      const bool crlf = raw[pos] == '\r' && pos + 1 < raw.size() && raw[pos + 1] == '\n';
+      pos += crlf ? 2 : 1;
+      text += ' ';
+      continue;
+    }
+    if (utf8) {
+      std::optional<char32_t> next = NextUtf8(raw, pos);
+      if (!next) break;
+      ch = *next;
+    } else {
+      ++pos;
+    }
+    if (ch < 0x20 || (ch >= 0x7f && ch < 0xa0)) continue;
+    std::optional<uint8_t> code = UnicodeToCp437(ch);
+    // The glyphs of the control codes would pass for control keys: not typeable.
+    if (code && *code >= 32 && *code != 127) text += static_cast<char>(*code);
+  }
+  return text;
 }
 
 }  // namespace bukiva

@@ -67,19 +67,35 @@ bool Keyboard::KeyWaiting() const {
          });
 }
 
-// The next key, waiting for one if needed; mouse reports on the way only update the pointer.
-InputEvent Keyboard::NextKeyEvent() {
-  while (!pending_.empty()) {
-    InputEvent event = pending_.front();
-    pending_.pop_front();
-    if (event.kind == InputEvent::Kind::Key) return event;
-    if (event.kind == InputEvent::Kind::Mouse) Track(event);
+bool Keyboard::DropPaste(const InputEvent& event) {
+  if (event.kind != InputEvent::Kind::Paste) return false;
+  port_.Bell();
+  return true;
+}
+
+void Keyboard::KeepForLater(const std::optional<InputEvent>& event) {
+  if (event && event->kind != InputEvent::Kind::Resize && !DropPaste(*event)) {
+    pending_.push_back(*event);
   }
+}
+
+// The next key (or, for a line editor, paste), waiting for one if needed; mouse reports on the
+// way only update the pointer.
+InputEvent Keyboard::NextKeyEvent(bool take_paste) {
   while (true) {
-    std::optional<InputEvent> event = port_.WaitEvent(-1);
-    if (!event) continue;
+    std::optional<InputEvent> event;
+    if (!pending_.empty()) {
+      event = std::move(pending_.front());
+      pending_.pop_front();
+    } else {
+      event = port_.WaitEvent(-1);
+      if (!event) continue;
+    }
     if (event->kind == InputEvent::Kind::Key) return *event;
     if (event->kind == InputEvent::Kind::Mouse) Track(*event);
+    if (event->kind == InputEvent::Kind::Paste && (take_paste || !DropPaste(*event))) {
+      return *event;
+    }
   }
 }
 
@@ -118,13 +134,11 @@ KeyCode Keyboard::ReadKeyCode() {
       if (std::optional<KeyCode> code = MouseCode(*report, centre)) return *code;
     }
     if (KeyCode button = ButtonCode()) {
-      std::optional<InputEvent> later = port_.WaitEvent(kButtonRepeatMs);
-      if (later && later->kind != InputEvent::Kind::Resize) pending_.push_back(*later);
+      KeepForLater(port_.WaitEvent(kButtonRepeatMs));
       return button;
     }
     if (KeyWaiting()) return KeyFromBytes();
-    std::optional<InputEvent> event = port_.WaitEvent(-1);
-    if (event && event->kind != InputEvent::Kind::Resize) pending_.push_back(*event);
+    KeepForLater(port_.WaitEvent(-1));
   }
 }
 
@@ -138,8 +152,7 @@ void Keyboard::WaitButtonsReleased() {
   while (true) {
     while (std::optional<InputEvent> report = TakePendingMouse()) Track(*report);
     if (ButtonCode() == 0) return;
-    std::optional<InputEvent> later = port_.WaitEvent(kReleasePollMs);
-    if (later && later->kind != InputEvent::Kind::Resize) pending_.push_back(*later);
+    KeepForLater(port_.WaitEvent(kReleasePollMs));
   }
 }
 
@@ -161,6 +174,22 @@ KeyPair Keyboard::ReadKeyPair() {
   }
   InputEvent key = NextKeyEvent();
   return KeyPair{key.ch, key.scan};
+}
+
+LineInput Keyboard::ReadLineInput() {
+  LineInput input;
+  if (leftover_byte_) {
+    input.key = ReadKeyPair();
+    return input;
+  }
+  InputEvent event = NextKeyEvent(true);
+  if (event.kind == InputEvent::Kind::Paste) {
+    input.pasted = true;
+    input.text = std::move(event.text);
+  } else {
+    input.key = KeyPair{event.ch, event.scan};
+  }
+  return input;
 }
 
 }  // namespace bukiva

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "screen/terminal_port.hh"
 
@@ -31,6 +32,16 @@ struct KeyPair {
   uint8_t scan = 0;
 };
 
+// What a line editor reads: a key pair, or a whole paste (code page 437, line ends and tabs
+// already blanks) when pasted is set.
+struct LineInput {
+  KeyPair key;
+  bool pasted = false;
+  std::string text;
+};
+
+// A paste reaches only ReadLineInput; everywhere else it is dropped with one beep, so it can
+// never answer a question, choose from a menu or press a command key.
 class Keyboard {
  public:
   explicit Keyboard(TerminalPort& port);
@@ -45,6 +56,8 @@ class Keyboard {
   // Without waiting: true when the next input is Esc or the right button (mouse events act
   // like keys). Takes at most one event; other keys are dropped, as a running job ignores them.
   bool PollEsc();
+  // As ReadKeyPair, but a paste comes through whole.
+  LineInput ReadLineInput();
   void Beep() { port_.Bell(); }
 
   bool MousePresent() const { return mouse_present_; }
@@ -62,7 +75,11 @@ class Keyboard {
   KeyCode ButtonCode() const;
   std::optional<InputEvent> TakePendingMouse();
   bool KeyWaiting() const;
-  InputEvent NextKeyEvent();
+  // A paste anywhere but in a line editor: one beep, and it is gone.
+  bool DropPaste(const InputEvent& event);
+  // Keeps an event that arrived while a mouse code was being formed, for later.
+  void KeepForLater(const std::optional<InputEvent>& event);
+  InputEvent NextKeyEvent(bool take_paste = false);
   uint8_t NextKeyByte();
   KeyCode KeyFromBytes();
 

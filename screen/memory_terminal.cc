@@ -1,6 +1,7 @@
 #include "screen/memory_terminal.hh"
 
 #include "screen/cp437.hh"
+#include "screen/key_decoder.hh"
 
 namespace bukiva {
 
@@ -31,6 +32,22 @@ MemoryTerminal& MemoryTerminal::Mouse(int column, int row, bool left, bool right
   return *this;
 }
 
+MemoryTerminal& MemoryTerminal::Paste(std::string_view utf8) {
+  script_.push_back({InputEvent::Pasted(PastedText(utf8, true)), nullptr});
+  return *this;
+}
+
+std::string MemoryTerminal::ShownRow(int terminal_row) const {
+  if (!fit_.fits) return terminal_row == 1 ? SizeNotice(columns_, rows_) : std::string();
+  const int page_row = fit_.PageRow(terminal_row);
+  if (page_ == nullptr || page_row < 1 || page_row > kScreenRows) return {};
+  std::string cp437;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    cp437 += static_cast<char>(page_->At(column, page_row).ch);
+  }
+  return Utf8FromCp437(cp437);
+}
+
 MemoryTerminal& MemoryTerminal::Event(const InputEvent& event) {
   script_.push_back({event, nullptr});
   return *this;
@@ -55,6 +72,7 @@ std::optional<InputEvent> MemoryTerminal::WaitEvent(int timeout_ms) {
   }
   InputEvent event = *script_.front().event;
   script_.pop_front();
+  if (event.kind == InputEvent::Kind::Mouse) event.row = fit_.PageRow(event.row);
   return event;
 }
 

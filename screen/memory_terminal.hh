@@ -5,8 +5,11 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
+#include "screen/page_fit.hh"
+#include "screen/screen.hh"
 #include "screen/terminal_port.hh"
 
 namespace bukiva {
@@ -24,12 +27,29 @@ class MemoryTerminal : public TerminalPort {
   MemoryTerminal& Key(uint8_t ch);
   MemoryTerminal& Text(std::string_view utf8);
   MemoryTerminal& Scan(uint8_t scan);  // an extended key: F1 = 59, Up = 72 ...
+  // A mouse report at a terminal cell; on 24 rows it reaches the program one page row lower,
+  // as from a real terminal.
   MemoryTerminal& Mouse(int column, int row, bool left, bool right, int wheel = 0);
+  // A bracketed paste of UTF-8 text, as the key decoder hands it on.
+  MemoryTerminal& Paste(std::string_view utf8);
   // Any event as it is, a resize for example.
   MemoryTerminal& Event(const InputEvent& event);
   // Runs when the program waits for input at this point of the script (the screen as it
   // is at that moment).
   MemoryTerminal& Check(std::function<void()> check);
+
+  // The terminal's size (80 x 25 unless set); a resize in the middle of a script is a Check
+  // that sets it.
+  void SetSize(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
+    fit_ = FitPage(columns, rows);
+  }
+  // The page this terminal shows, for ShownRow.
+  void Attach(const Screen& page) { page_ = &page; }
+  // A terminal row (1-based) as the user sees it, in UTF-8: the page's rows from the first
+  // shown one, or the size notice on a terminal too small for the page.
+  std::string ShownRow(int terminal_row) const;
 
   bool ScriptDone() const { return script_.empty(); }
   int Bells() const { return bells_; }
@@ -50,6 +70,10 @@ class MemoryTerminal : public TerminalPort {
     std::function<void()> check;
   };
   std::deque<Step> script_;
+  const Screen* page_ = nullptr;
+  int columns_ = kScreenColumns;
+  int rows_ = kScreenRows;
+  PageFit fit_;
   bool mouse_;
   int bells_ = 0;
   int paused_ms_ = 0;

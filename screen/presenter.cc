@@ -65,26 +65,30 @@ void Presenter::PutCell(int column, int row, Cell cell) {
     wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(code)), 0};
     cchar_t wide;
     setcchar(&wide, text, attrs, pair, nullptr);
-    mvadd_wch(row - 1, column - 1, &wide);
+    mvadd_wch(row - top_row_, column - 1, &wide);
     return;
   }
   Fallback fallback = Cp437Fallback(code);
   chtype ch = fallback.acs != 0 ? NCURSES_ACS(fallback.acs)
                                 : static_cast<chtype>(static_cast<unsigned char>(fallback.ascii));
-  mvaddch(row - 1, column - 1, ch | attrs | COLOR_PAIR(pair));
+  mvaddch(row - top_row_, column - 1, ch | attrs | COLOR_PAIR(pair));
 }
 
 void Presenter::PutCursor(const Screen& page) {
   CursorShape shape = page.Cursor();
-  if (shape == CursorShape::Hidden) {
+  if (shape == CursorShape::Hidden || page.CursorRow() < top_row_) {
     curs_set(0);
   } else {
     curs_set(1);
-    move(page.CursorRow() - 1, page.CursorColumn() - 1);
+    move(page.CursorRow() - top_row_, page.CursorColumn() - 1);
   }
 }
 
-void Presenter::Present(const Screen& page) {
+void Presenter::Present(const Screen& page, int top_row) {
+  if (top_row != top_row_) {
+    top_row_ = top_row;
+    valid_ = false;
+  }
   if (!valid_) clearok(curscr, TRUE);
   // The same page at the same generation has no changed cell: only the cursor may have moved
   // (a key that only moves the cursor, or a wait that changes nothing).
@@ -92,7 +96,7 @@ void Presenter::Present(const Screen& page) {
       valid_ && &page == presented_page_ && page.Generation() == presented_generation_;
   if (!unchanged) {
     const std::vector<Cell>& cells = page.Cells();
-    for (int row = 1; row <= kScreenRows; ++row) {
+    for (int row = top_row_; row <= kScreenRows; ++row) {
       for (int column = 1; column <= kScreenColumns; ++column) {
         size_t i = static_cast<size_t>((row - 1) * kScreenColumns + column - 1);
         if (valid_ && cells[i] == shadow_[i]) continue;

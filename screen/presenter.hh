@@ -14,7 +14,9 @@ class Presenter {
   // After curses has started. colours: 16 or 8, or 0 for monochrome; utf8: the locale's
   // encoding (otherwise code page 437 falls back to line drawing and ASCII).
   void Start(int colours, bool utf8);
-  void Present(const Screen& page);
+  // top_row: the page row on the terminal's first line (2 on a terminal of 24 rows, where the
+  // page's first row is left out).
+  void Present(const Screen& page, int top_row = 1);
   // The next Present paints every cell and clears the terminal first.
   void Invalidate() {
     valid_ = false;
@@ -25,6 +27,7 @@ class Presenter {
   void PutCell(int column, int row, Cell cell);
   void PutCursor(const Screen& page);
 
+  int top_row_ = 1;
   int colours_ = 0;
   bool utf8_ = true;
   std::string cursor_style_;  // terminfo Ss, empty when the terminal has none

@@ -4,13 +4,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace bukiva {
 
 // The terminal's own form of input: one key (as its PC pair), mouse report or size change, as
 // the input decoder delivers it; Keyboard turns it into a KeyPair or a KeyCode.
 struct InputEvent {
-  enum class Kind : uint8_t { Key, Mouse, Resize };
+  enum class Kind : uint8_t { Key, Mouse, Resize, Paste };
   Kind kind = Kind::Key;
   // Key: the PC pair. ch != 0 is a code page 437 character; ch == 0 means an extended key
   // with its scan code (F1 = 59, Up = 72 ...).
@@ -22,9 +24,23 @@ struct InputEvent {
   bool left = false;
   bool right = false;
   int wheel = 0;  // -1 wheel up, +1 wheel down, 0 none
+  // Paste: the pasted characters in code page 437, line ends and tabs already blanks. A paste
+  // is never keys: only a line editor takes it.
+  std::string text;
 
-  static InputEvent Char(uint8_t c, uint8_t scan = 0) { return {Kind::Key, c, scan}; }
-  static InputEvent Extended(uint8_t scan) { return {Kind::Key, 0, scan}; }
+  static InputEvent Char(uint8_t c, uint8_t scan = 0) {
+    InputEvent event;
+    event.ch = c;
+    event.scan = scan;
+    return event;
+  }
+  static InputEvent Extended(uint8_t scan) { return Char(0, scan); }
+  static InputEvent Pasted(std::string cp437) {
+    InputEvent event;
+    event.kind = Kind::Paste;
+    event.text = std::move(cp437);
+    return event;
+  }
 };
 
 class TerminalPort {

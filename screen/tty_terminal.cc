@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "screen/page_fit.hh"
 #include "screen/pc_scan_codes.hh"
 #include "screen/terminal_signals.hh"
 
@@ -24,13 +25,19 @@ using std::chrono::milliseconds;
 
 // A lone ESC is the Esc key once this long has passed without a further byte.
 constexpr milliseconds kEscWait{25};
+// A paste or terminal string whose end has not come is given up after this long without a byte.
+constexpr milliseconds kStringWait{500};
 constexpr uint8_t kSuspendByte = 26;  // Ctrl+Z in raw mode
+constexpr uint8_t kInterruptByte = 3;  // Ctrl+C in raw mode
+constexpr uint8_t kEscByte = 27;
 
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 // xterm's meta-sends-escape, saved and restored so the user's setting survives.
 constexpr const char* kMetaEscapeOn = "\x1b[?1036s\x1b[?1036h";
 constexpr const char* kMetaEscapeRestore = "\x1b[?1036r";
+constexpr const char* kPasteMarksOn = "\x1b[?2004h";
+constexpr const char* kPasteMarksOff = "\x1b[?2004l";
 constexpr const char* kAskFor80x25 = "\x1b[8;25;80t";
 
 std::string Capability(const char* name) {
@@ -55,18 +62,41 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point when) {
   return static_cast<int>(std::max<long long>(0, left.count() + 1));
 }
 
+// Refuses, before anything is drawn, a terminal that terminfo does not know or that cannot put
+// the cursor on a cell (TERM=dumb, printing terminals).
+void CheckTerminalType() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') throw std::runtime_error("TERM ist nicht gesetzt");
+  const std::string name = std::string("\"") + term + "\"";
+  int error = 0;
+  if (setupterm(term, STDOUT_FILENO, &error) != OK) {
+    throw std::runtime_error("unbekanntes Terminal " + name);
+  }
+  TERMINAL* probe = cur_term;
+  const bool addressable = !Capability("cup").empty() && tigetflag(const_cast<char*>("hc")) <= 0;
+  del_curterm(probe);
+  if (!addressable) throw std::runtime_error("Terminal " + name + " kann den Cursor nicht setzen");
+}
+
+bool EnvironmentSet(const char* name, std::string_view value = {}) {
+  const char* set = std::getenv(name);
+  if (set == nullptr || *set == '\0') return false;
+  return value.empty() || std::string_view(set) == value;
+}
+
 }  // namespace
 
 int TtyTerminal::Open() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    throw std::runtime_error("bukiva needs a terminal");
+    throw std::runtime_error("braucht ein Terminal");
   }
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");  // number texts are never localised
   const bool utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+  CheckTerminalType();
   tcgetattr(STDIN_FILENO, &saved_);
   curses_ = newterm(nullptr, stdout, stdin);
-  if (curses_ == nullptr) throw std::runtime_error("unknown terminal type");
+  if (curses_ == nullptr) throw std::runtime_error("unbekanntes Terminal");
   set_term(curses_);
   raw();
   noecho();
@@ -80,8 +110,7 @@ int TtyTerminal::Open() {
   const bool console = term != nullptr && std::string_view(term).starts_with("linux");
   xterm_like_ = !console;
   mouse_ = !console && !Capability("kmous").empty();
-  const char* mono_choice = std::getenv("BUKIVA_MONOCHROME");
-  const bool monochrome = (mono_choice != nullptr && std::string_view(mono_choice) == "1") ||
+  const bool monochrome = EnvironmentSet("BUKIVA_MONOCHROME", "1") || EnvironmentSet("NO_COLOR") ||
                           !has_colors() || Number("colors") < 8;
   int colours = 0;
   if (!monochrome) colours = Number("colors") >= 16 && Number("pairs") >= 256 ? 16 : 8;
@@ -97,6 +126,8 @@ int TtyTerminal::Open() {
   }
   if (xterm_like_) {
     enter_modes_ += kMetaEscapeOn;
+    enter_modes_ += kPasteMarksOn;
+    leave_modes_ += kPasteMarksOff;
     leave_modes_ += kMetaEscapeRestore;
   }
   if (std::string reset = Capability("Se"); !reset.empty()) {
@@ -166,7 +197,8 @@ void TtyTerminal::ReadSize() {
     rows_ = LINES;
     columns_ = COLS;
   }
-  too_small_ = columns_ < kScreenColumns || rows_ < kScreenRows;
+  fit_ = FitPage(columns_, rows_);
+  too_small_ = !fit_.fits;
   notice_shown_ = false;
   presenter_.Invalidate();
 }
@@ -175,8 +207,7 @@ void TtyTerminal::Present() {
   if (!held_ || terminal_signals::HungUp()) return;
   if (too_small_) {
     if (notice_shown_) return;
-    std::string notice = "needs 80 x 25, now " + std::to_string(columns_) + " x " +
-                         std::to_string(rows_);
+    const std::string notice = SizeNotice(columns_, rows_);
     clearok(curscr, TRUE);
     erase();
     curs_set(0);
@@ -185,7 +216,7 @@ void TtyTerminal::Present() {
     notice_shown_ = true;
     return;
   }
-  if (page_ != nullptr) presenter_.Present(*page_);
+  if (page_ != nullptr) presenter_.Present(*page_, fit_.top_row);
 }
 
 bool TtyTerminal::PollOnce(int timeout_ms, bool with_input) {
@@ -216,17 +247,25 @@ std::optional<InputEvent> TtyTerminal::WaitEvent(int timeout_ms) {
         Suspend();
         continue;
       }
-      if (too_small_) continue;  // nothing counts until the page can be seen
+      if (too_small_) {  // nothing counts until the page can be seen, but there is a way out
+        if (event->kind == InputEvent::Kind::Key &&
+            (event->ch == kInterruptByte || event->ch == kEscByte)) {
+          EndFromNotice();
+        }
+        continue;
+      }
+      if (event->kind == InputEvent::Kind::Mouse) event->row = fit_.PageRow(event->row);
       return event;
     }
     int wait = timeout_ms < 0 ? -1 : MillisecondsUntil(deadline);
     if (timeout_ms >= 0 && Clock::now() >= deadline) wait = 0;
+    const milliseconds held_wait = decoder_.InsideString() ? kStringWait : kEscWait;
     if (decoder_.Pending()) {
-      int esc = MillisecondsUntil(last_byte_ + kEscWait);
+      int esc = MillisecondsUntil(last_byte_ + held_wait);
       wait = wait < 0 ? esc : std::min(wait, esc);
     }
     if (PollOnce(wait, true)) continue;
-    if (decoder_.Pending() && Clock::now() >= last_byte_ + kEscWait) {
+    if (decoder_.Pending() && Clock::now() >= last_byte_ + held_wait) {
       decoder_.Timeout();
       continue;
     }
@@ -283,6 +322,22 @@ void TtyTerminal::Suspend() {
   raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
   Reclaim();
+}
+
+void TtyTerminal::EndFromNotice() {
+  // As SIGTERM would: the terminal given back, nothing written, the process ends of the signal.
+  Close();
+  // Close put back the handler curses had installed, which would exit with status 1.
+  struct sigaction die {};
+  die.sa_handler = SIG_DFL;
+  sigemptyset(&die.sa_mask);
+  sigaction(SIGTERM, &die, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, SIGTERM);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(SIGTERM);
+  _exit(128 + SIGTERM);
 }
 
 void TtyTerminal::HangUp() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screen/key_decoder.hh"
+#include "screen/page_fit.hh"
 #include "screen/presenter.hh"
 #include "screen/screen.hh"
 #include "screen/terminal_port.hh"
@@ -24,7 +25,8 @@ class TtyTerminal : public TerminalPort {
   ~TtyTerminal() override { Close(); }
 
   // Takes the terminal; returns the video mode (7 monochrome, 3 colour). Throws
-  // std::runtime_error when standard input and output are no terminal.
+  // std::runtime_error, with a German message for the user, when standard input and output are
+  // no terminal or the terminal is unknown or cannot address the cursor.
   int Open();
   // The page presented from now on; it must outlive the terminal's use.
   void Attach(const Screen& page) { page_ = &page; }
@@ -46,6 +48,7 @@ class TtyTerminal : public TerminalPort {
   void HandleSignals();
   void Suspend();
   void HangUp();
+  [[noreturn]] void EndFromNotice();
   void LoadTerminfoKeys();
   // Waits up to timeout_ms (negative: no limit) for fd 0 or a signal; false on timeout.
   bool PollOnce(int timeout_ms, bool with_input);
@@ -60,6 +63,7 @@ class TtyTerminal : public TerminalPort {
   bool held_ = false;
   bool mouse_ = false;
   bool xterm_like_ = false;
+  PageFit fit_;
   bool too_small_ = false;
   bool notice_shown_ = false;
   int columns_ = 0;

@@ -79,8 +79,8 @@ class BukivaTestCase(unittest.TestCase):
 
     # --- the program --------------------------------------------------------------------------
 
-    def start(self, env=None):
-        tmux = Tmux([self.binary], self.dir, env=env)
+    def start(self, env=None, width=80, height=25):
+        tmux = Tmux([self.binary], self.dir, env=env, width=width, height=height)
         self.addCleanup(tmux.close)
         tmux.start()
         return tmux

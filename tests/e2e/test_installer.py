@@ -109,6 +109,15 @@ class Abort(InstallerCase):
         self.assertTerminalGivenBack(tmux)
         self.assertFalse(os.path.exists(target))
 
+    def test_on_80_by_24_the_top_frame_line_is_left_out(self):
+        tmux = Tmux([os.path.join(self.dist, "install")], self.dist, width=80, height=24)
+        self.addCleanup(tmux.close)
+        tmux.start()
+        welcome = tmux.wait_for("Pfad: ", row=20, col=3, timeout=5)
+        self.assertTextAt(welcome, "BUKIVA Installationsprogramm", 25, 2)
+        self.assertEqual(welcome.text(1), "║" + " " * 78 + "║")
+        self.assertEqual(welcome.text(24), "╚" + "═" * 78 + "╝")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -77,7 +77,7 @@ class SignalsAndResize(BukivaTestCase):
         self.open_delete_question(tmux)
         question = tmux.screen()
         tmux._tmux("resize-window", "-t", "0", "-x", "40", "-y", "10")
-        tmux.wait_for("needs 80 x 25, now 40 x 10", row=1, timeout=5)
+        tmux.wait_for("BUKIVA braucht 80 x 24, jetzt 40 x 10", row=1, timeout=5)
         tmux.send("J")  # keys while the page cannot be seen count for nothing
         time.sleep(0.2)
         self.assertFalse(tmux.exited())

@@ -289,6 +289,18 @@ class Tmux:
     def type(self, text):
         self.send(text, literal=True)
 
+    def paste(self, text, bracketed=True):
+        """Pastes text as a terminal does: through a tmux buffer, in paste marks (-p) when the
+        program asked for bracketed paste. tmux turns each line feed into a carriage return."""
+        self._tmux("set-buffer", "-b", "e2e-paste", "--", text)
+        self._tmux("paste-buffer", "-b", "e2e-paste", "-d", "-t", "0",
+                   *(["-p"] if bracketed else []))
+
+    def resize(self, width, height):
+        """Gives the pane another size; later captures are read at that size."""
+        self._tmux("resize-window", "-t", "0", "-x", str(width), "-y", str(height))
+        self.width, self.height = width, height
+
     # --- output -------------------------------------------------------------------------------
 
     def screen(self):

@@ -1,4 +1,4 @@
-// Long runs of random keys and mouse reports through the whole program on a small catalogue:
+// Long runs of random keys, pastes and mouse reports through the whole program on a small catalogue:
 // nothing may throw or crash, and every catalogue left behind keeps its shape. The file picker
 // is left with Esc, and the directory is set back at every wait for input, so no command ever
 // writes outside the test's own directory.
@@ -90,6 +90,13 @@ class RandomTerminal : public TerminalPort {
     if (kind < 60) return InputEvent::Char(Chance(50) ? 13 : 27);
     if (kind < 65) return InputEvent::Char(Chance(50) ? 8 : 9);
     if (kind < 90) return InputEvent::Extended(kScans[Pick(0, std::size(kScans) - 1)]);
+    if (kind < 93) {  // a paste of a few lines
+      std::string pasted;
+      for (int i = Pick(0, 120); i > 0; --i) {
+        pasted += Chance(5) ? ' ' : kChars[Pick(0, kChars.size() - 1)];
+      }
+      return InputEvent::Pasted(pasted);
+    }
     InputEvent mouse;
     mouse.kind = InputEvent::Kind::Mouse;
     mouse.column = Pick(1, 80);
@@ -102,7 +109,9 @@ class RandomTerminal : public TerminalPort {
 
   void Remember(const InputEvent& e) {
     std::ostringstream text;
-    if (e.kind == InputEvent::Kind::Mouse) {
+    if (e.kind == InputEvent::Kind::Paste) {
+      text << "p" << e.text.size();
+    } else if (e.kind == InputEvent::Kind::Mouse) {
       text << "m(" << e.column << "," << e.row << (e.left ? ",L" : "") << (e.right ? ",R" : "")
            << ")";
     } else if (e.ch != 0) {

@@ -15,7 +15,9 @@ namespace bukiva::test {
 class AppTest : public ::testing::Test {
  protected:
   explicit AppTest(int video_mode = kColourMode, bool mouse = false)
-      : terminal(mouse), app(terminal, video_mode) {}
+      : terminal(mouse), app(terminal, video_mode) {
+    terminal.Attach(app.screen);
+  }
 
   // Writes a catalogue NAME.BIB/.TAG/.MAR holding the given cards; marks per card.
   void MakeCatalogue(const std::string& name, const std::vector<CardRecord>& cards,

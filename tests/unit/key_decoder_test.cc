@@ -131,6 +131,21 @@ const Case kCases[] = {
     {"unknown SS3", "\x1bOzq", {{'q', 0}}},
     {"overlong parameters", "\x1b[" + std::string(500, '1') + "~k", {{'k', 0}}},
     {"unfinished CSI", "\x1b[1;", {}},
+    // Terminal strings go whole, up to BEL or ST; their letters are never keys.
+    {"OSC title with BEL", "\x1b]0;title\x07" "e", {{'e', 0}}},
+    {"OSC colour reply with ST", "\x1b]11;rgb:0000/0000/0000\x1b\\e", {{'e', 0}}},
+    {"DCS with ST", "\x1bP1$r0m\x1b\\e", {{'e', 0}}},
+    {"APC with ST", "\x1b_Gi=1;OK\x1b\\e", {{'e', 0}}},
+    {"PM with BEL", "\x1b^privacy\x07" "e", {{'e', 0}}},
+    {"SOS with ST", "\x1bXstart of string\x1b\\e", {{'e', 0}}},
+    {"string with UTF-8 title", "\x1b]2;K\xc3\xa4se\x07" "e", {{'e', 0}}},
+    {"string cancelled by CAN", "\x1b]0;ab\x18" "e", {{'e', 0}}},
+    {"string broken off by a key", "\x1b]0;ab\x1b[Ae", {{0, 72}, {'e', 0}}},
+    {"unterminated string ends at the wait", "\x1b]0;title", {}},
+    {"Alt+Shift+P alone", "\x1bP", Ext(25)},
+    {"Alt+Shift+X alone", "\x1bX", Ext(45)},
+    {"Esc then ] alone", "\x1b]", {{27, 1}, {']', 0}}},
+    {"Esc then a string", "\x1b\x1b]0;Kl\x07", {{27, 1}}},
 };
 
 class DecoderCase : public testing::TestWithParam<Case> {};
@@ -279,9 +294,104 @@ TEST(KeyDecoder, MotionWithoutButtonsClearsAMissedRelease) {
             (std::vector<Report>{{1, 1, true, false, 0}, {2, 1, false, false, 0}}));
 }
 
+// Pastes: everything the decoder gives, keys as pairs and pastes as "[text]".
+std::vector<std::string> Events(KeyDecoder& decoder) {
+  std::vector<std::string> events;
+  while (auto event = decoder.Next()) {
+    if (event->kind == InputEvent::Kind::Paste) events.push_back("[" + event->text + "]");
+    if (event->kind == InputEvent::Kind::Key) {
+      events.push_back(event->ch != 0 ? std::string(1, static_cast<char>(event->ch))
+                                      : "scan " + std::to_string(event->scan));
+    }
+  }
+  return events;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(KeyDecoder, PasteIsOneEventNeverKeys) {
+  KeyDecoder decoder;
+  // Letters that would be menu keys, a line end and a tab, a Ctrl+Z and an Esc inside.
+  decoder.Feed("x\x1b[200~Kl\r\nJa\tn\x1a\x1b\nE\x1b[201~y");
+  EXPECT_FALSE(decoder.Pending());
+  EXPECT_EQ(Events(decoder), (Strings{"x", "[Kl Ja n E]", "y"}));
+}
+
+TEST(KeyDecoder, PasteSplitAcrossReads) {
+  KeyDecoder decoder;
+  for (const char* part : {"\x1b[20", "0~M\xc3", "\xbcller\x1b[2", "01", "~", "z"}) {
+    decoder.Feed(part);
+    if (std::string_view(part) == "01") {
+      EXPECT_TRUE(decoder.InsideString());
+      EXPECT_TRUE(decoder.Pending());
+    }
+  }
+  EXPECT_EQ(Events(decoder), (Strings{"[M\x81ller]", "z"}));
+}
+
+TEST(KeyDecoder, UnterminatedPasteEndsAtTheWait) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[200~abc\x1b[20");
+  EXPECT_EQ(Events(decoder), Strings{});
+  EXPECT_TRUE(decoder.InsideString());
+  decoder.Timeout();
+  EXPECT_FALSE(decoder.Pending());
+  decoder.Feed("q");
+  EXPECT_EQ(Events(decoder), (Strings{"[abc[20]", "q"}));
+}
+
+TEST(KeyDecoder, LongPasteIsCutAndItsRestDropped) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[200~");
+  const std::string chunk(4000, 'a');
+  for (int i = 0; i < 50; ++i) decoder.Feed(chunk);
+  decoder.Feed("\x1b[201~b");
+  const Strings events = Events(decoder);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0], "[" + std::string(kMaxPaste, 'a') + "]");
+  EXPECT_EQ(events[1], "b");
+}
+
+TEST(KeyDecoder, PastedTextOfEveryKind) {
+  const struct {
+    std::string raw;
+    bool utf8;
+    std::string text;
+  } kCases[] = {
+      {"a\r\nb\rc\nd\te", true, "a b c d e"},
+      {"\r\n\r\n", true, "  "},
+      {"\xc3\xa4\xc3\x9f\xe2\x82\xac!", true, "\x84\xe1!"},  // no euro in code page 437
+      {"\x01\x7f\xc2\x85\xe2\x98\xbax", true, "x"},  // controls and control glyphs go
+      {"\xe4\x85\xdf", false, "\x84\xe1"},              // Latin-1, a C1 control dropped
+  };
+  for (const auto& c : kCases) EXPECT_EQ(PastedText(c.raw, c.utf8), c.text) << c.raw;
+}
+
+TEST(KeyDecoder, StringSplitAcrossReads) {
+  KeyDecoder decoder;
+  for (const char* part : {"\x1b", "]0;ti", "tle\x1b", "\\", "e"}) decoder.Feed(part);
+  EXPECT_EQ(Keys(decoder), (std::vector<Pair>{{'e', 0}}));
+  decoder.Feed("\x1bP");  // DCS or Alt+Shift+P: the next byte decides
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Feed("1$r");
+  EXPECT_TRUE(decoder.InsideString());
+  decoder.Feed("\x07q");
+  EXPECT_EQ(Keys(decoder), (std::vector<Pair>{{'q', 0}}));
+}
+
+TEST(KeyDecoder, LongStringIsSkippedWithoutKeepingIt) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b]52;c;");
+  const std::string chunk(4096, 'Q');
+  for (int i = 0; i < 256; ++i) decoder.Feed(chunk);  // a megabyte of clipboard reply
+  EXPECT_TRUE(decoder.InsideString());
+  decoder.Feed("\x07" "e");
+  EXPECT_EQ(Keys(decoder), (std::vector<Pair>{{'e', 0}}));
+}
+
 TEST(KeyDecoder, SurvivesRandomBytes) {
   std::mt19937 random(4711);
-  const std::string alphabet = "\x1b[O<;~0123456789MmABCDPHF\xc3\xa4\xe2\x82\x7f\r";
+  const std::string alphabet = "\x1b[O<;~0123456789MmABCDPHF\xc3\xa4\xe2\x82\x7f\r]\\\x07";
   KeyDecoder decoder;
   decoder.AddSequence("\x1b[11^", {0, 59});
   for (int round = 0; round < 3000; ++round) {

@@ -53,6 +53,26 @@ TEST(Keyboard, ResizeIsNeverAKey) {
   EXPECT_EQ(keyboard.ReadKeyCode(), 'r');
 }
 
+// A paste is never keys: ReadKeyCode and ReadKeyPair drop it with one beep each, with or
+// without a mouse; only ReadLineInput hands it on.
+TEST(Keyboard, PasteReachesOnlyALineEditor) {
+  for (bool mouse : {false, true}) {
+    MemoryTerminal terminal(mouse);
+    terminal.Paste("E\nJ").Key('x').Paste("K").Key('y').Paste("a\tb").Scan(72);
+    Keyboard keyboard(terminal);
+    EXPECT_EQ(keyboard.ReadKeyCode(), 'x');
+    EXPECT_EQ(keyboard.ReadKeyPair().ch, 'y');
+    EXPECT_EQ(terminal.Bells(), 2) << "mouse " << mouse;
+    const LineInput paste = keyboard.ReadLineInput();
+    EXPECT_TRUE(paste.pasted);
+    EXPECT_EQ(paste.text, "a b");
+    const LineInput up = keyboard.ReadLineInput();
+    EXPECT_FALSE(up.pasted);
+    EXPECT_EQ(up.key.scan, 72);
+    EXPECT_EQ(terminal.Bells(), 2);
+  }
+}
+
 struct MoveCase {
   int threshold;
   int columns, rows;  // pointer movement from the centre

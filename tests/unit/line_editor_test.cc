@@ -211,5 +211,39 @@ TEST(LineEditor, InitialTextLongerThanFieldIsCut) {
   EXPECT_EQ(f.Text(kColumn, kRow, 5), "abcd#");
 }
 
+// A paste types into the field only; what does not go in is dropped with one beep in all.
+TEST(LineEditorPaste, TypesIntoTheFieldAndBeepsOnceForWhatIsDropped) {
+  const struct {
+    const char* name;
+    bool digits, insert_mode;
+    int maximum;
+    const char* initial;
+    const char* before;  // keys before the paste
+    const char* paste;   // UTF-8
+    const char* text;    // code page 437 result after {Enter}
+    int bells;
+  } kCases[] = {
+      {"fits", false, false, 10, "", "", "ab\r\ncd", "ab cd", 0},
+      {"overwrites from the cursor", false, false, 10, "abcdef", "{Right}", "XY", "aXYdef", 0},
+      {"rest past the end dropped", false, false, 5, "", "", "Zeile eins\nZeile zwei", "Zeile", 1},
+      {"refused characters dropped", false, false, 10, "", "", "a#b@c", "abc", 1},
+      {"insert mode pushes the text right", false, true, 5, "abc", "{Right}", "xy", "axybc", 0},
+      {"digits", true, false, 10, "", "", "1.250,50 EUR", "1.250,50", 1},
+  };
+  for (const auto& c : kCases) {
+    EditorFixture f;
+    f.state.insert_mode = c.insert_mode;
+    f.Keys(c.before);
+    f.terminal.Paste(c.paste);
+    f.Keys("{Enter}");
+    EditResult r = c.digits ? EditDigits(f.editor, kColumn, kRow, c.maximum, c.initial)
+                            : EditText(f.editor, kColumn, kRow, c.maximum, c.initial);
+    EXPECT_EQ(r.text, c.text) << c.name;
+    EXPECT_EQ(r.exit_code, 13) << c.name;
+    EXPECT_EQ(f.terminal.Bells(), c.bells) << c.name;
+    EXPECT_EQ(f.Text(kColumn, kRow, static_cast<int>(r.text.size())), r.text) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace bukiva
