@@ -1,6 +1,7 @@
 #include "catalogue/commands/marking_commands.hh"
 
 #include "catalogue/commands/card_display.hh"
+#include "catalogue/commands/catalogue_guard.hh"
 #include "catalogue/commands/marking.hh"
 #include "catalogue/commands/search.hh"
 #include "screen/cp437.hh"
@@ -21,7 +22,11 @@ void MarkByWordCommand(App& app, const std::string& code) {
 void UnmarkAllCommand(App& app, const std::string&) {
   if (!app.RequireCatalogue()) return;
   if (app.AskYesNo(Cp(" Die Funktion entfernt alle Markierungen ! Fortfahren ? ")) != 1) return;
-  UnmarkAll(app.session.catalogue_name);
+  {
+    const CatalogueGuard guard(app, LockKind::Exclusive);
+    if (!guard) return;
+    UnmarkAll(app.session.CardFile());
+  }
   ShowCard(app, app.session.current_card);
 }
 
