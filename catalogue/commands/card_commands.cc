@@ -109,13 +109,14 @@ void EditCard(App& app) {
     return;
   }
   RunCardEditor(app);
-  const CatalogueGuard guard(app, LockKind::Exclusive);
+  CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) {
     ShowCard(app, s.current_card);
     return;
   }
   // Written over whatever is in the slot now only when that is still the card edited.
   if (!CardStillAsShown(s, shown, /*with_mark=*/false)) {
+    guard.Release();  // the other program need not wait for the user to read the message
     ReportCardChangedElsewhere(app);
     return;
   }
@@ -172,6 +173,7 @@ void DeleteCard(App& app) {
   const int32_t n = ReadLastIndex(s.CardFile());
   // Another program deleted, moved or changed the card shown: it is not this card that goes.
   if (!CardStillAsShown(s, s.card, /*with_mark=*/false)) {
+    guard.Release();
     app.screen.RestoreAll(screen);
     BlankStatusCorner(app);
     ReportCardChangedElsewhere(app);
