@@ -85,6 +85,8 @@ void NewCard(App& app) {
   }
   s.menu_to_open = 2;
   // The count is read and written under the lock: two programs adding at once keep both cards.
+  // The lock lives on the card file, so a new catalogue's first card makes it empty first.
+  if (!FileExists(s.CardFile())) PosixFile::OpenOrCreate(s.CardFile()).Close();
   const CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) {
     ShowCard(app, s.current_card);
