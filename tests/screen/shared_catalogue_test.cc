@@ -133,6 +133,62 @@ TEST_F(SharedCatalogueTest, EscLeavesTheWaitForALockHeldElsewhere) {
   EXPECT_EQ(ShownAuthor(), "Fontane, Theodor");
 }
 
+// Every command that changes a catalogue waits for another program's lock; Esc at each wait
+// gives the command up with nothing written, in the open catalogue or the one written over.
+struct HeldCase {
+  const char* name;
+  const char* command;
+  const char* held;               // the card file another program has locked
+  void (*keys)(MemoryTerminal&);  // typed before the wait
+  int waits;                      // boxes left with Esc (a command shows its card again, too)
+};
+
+class LockHeldElsewhereTest : public SharedCatalogueTest,
+                              public ::testing::WithParamInterface<HeldCase> {
+ protected:
+  std::string Files() {
+    std::string all;
+    for (const char* name : {"B.BIB", "B.TAG", "B.MAR", "C.BIB", "C.TAG", "C.MAR"}) {
+      all += dir.ReadFile(name) + "|";
+    }
+    return all;
+  }
+};
+
+TEST_P(LockHeldElsewhereTest, EscAtTheWaitWritesNothing) {
+  const HeldCase& c = GetParam();
+  MakeCatalogue("C.BIB", {Card("Storm, Theodor")}, {1});
+  OpenThree(1);
+  const std::string before = Files();
+  const CatalogueLock other = CatalogueLock::Acquire(c.held, LockKind::Exclusive);
+  ASSERT_TRUE(other.Held());
+  c.keys(terminal);
+  for (int i = 0; i < c.waits; ++i) {
+    terminal
+        .Check([&] { EXPECT_TRUE(ScreenContains(app.screen, kWaiting)) << DumpScreen(app.screen); })
+        .Key(27);
+  }
+  Dispatch(app, c.command);
+  EXPECT_TRUE(terminal.ScriptDone());
+  EXPECT_EQ(Files(), before);
+  EXPECT_FALSE(ScreenContains(app.screen, kWaiting));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , LockHeldElsewhereTest,
+    ::testing::Values(
+        HeldCase{"Unmark", "42", "B.BIB", [](MemoryTerminal&) {}, 1},
+        HeldCase{"Delete", "23", "B.BIB", [](MemoryTerminal& t) { t.Key('J'); }, 1},
+        HeldCase{"Duplicate", "24", "B.BIB", [](MemoryTerminal&) {}, 1},
+        HeldCase{"NewCard", "22", "B.BIB",
+                 [](MemoryTerminal& t) { t.Text("Raabe").Key(13).Text("Stopfkuchen").Key(27); }, 2},
+        HeldCase{"UnmarkAll", "47", "B.BIB", [](MemoryTerminal& t) { t.Key('J'); }, 1},
+        HeldCase{"MarkByWord", "44", "B.BIB", [](MemoryTerminal& t) { t.Text("a").Key(13); }, 3},
+        HeldCase{"Rename", "15", "B.BIB", [](MemoryTerminal& t) { t.Text("NEU").Key(13); }, 1},
+        HeldCase{"ExportOverAnother", "410", "C.BIB",
+                 [](MemoryTerminal& t) { t.Text("C").Key(13).Key('J'); }, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A shared lock elsewhere (a print job, a search) lets this program read the cards.
 TEST_F(SharedCatalogueTest, ReadersDoNotHoldEachOtherUp) {
   OpenThree(0);
