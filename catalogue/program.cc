@@ -4,6 +4,7 @@
 #include "catalogue/commands/message_colours.hh"
 #include "catalogue/dispatch_table.hh"
 #include "catalogue/files/profile.hh"
+#include "menus/file_picker.hh"
 #include "menus/main_screen.hh"
 #include "menus/menu_bar.hh"
 #include "screen/cp437.hh"
@@ -24,10 +25,14 @@ void HandMenuColours(App& app) {
 void StartUp(App& app) {
   CatalogueSession& s = app.session;
   app.screen.CursorHide();
-  s.catalogue_name.clear();
+  s.CloseCatalogue();
   s.current_card = 0;
   s.colours = ColourSettings::Defaults(app.screen.Monochrome());
+  // Held as an absolute path: the directory view may move the process before the end.
+  s.profile_directory = CurrentDirectory();
   ReadProfile(s);
+  // The profile's catalogue name is relative to the directory the profile lies in.
+  if (s.CatalogueOpen()) s.catalogue_directory = s.profile_directory;
   // A damaged profile may hold a negative card; no slot lies before card 0.
   if (s.current_card < 0) s.current_card = 0;
   DrawMainScreen(app.screen, app.ttt);

@@ -142,6 +142,17 @@ KeyCode Keyboard::ReadKeyCode() {
   }
 }
 
+std::optional<KeyCode> Keyboard::PollKeyCode() {
+  while (!KeyWaiting()) {
+    while (std::optional<InputEvent> report = TakePendingMouse()) Track(*report);
+    std::optional<InputEvent> event = port_.WaitEvent(0);
+    if (!event) return std::nullopt;
+    if (event->kind == InputEvent::Kind::Key) pending_.push_back(*event);
+    if (event->kind == InputEvent::Kind::Mouse) Track(*event);
+  }
+  return KeyFromBytes();
+}
+
 void Keyboard::WaitKey() {
   while (IsMovement(ReadKeyCode())) {
   }

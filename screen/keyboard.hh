@@ -47,6 +47,9 @@ class Keyboard {
   explicit Keyboard(TerminalPort& port);
 
   KeyCode ReadKeyCode();
+  // The next key when one has arrived, without waiting (for a loop that must go on, such as
+  // a wait for another program); mouse reports on the way only move the pointer.
+  std::optional<KeyCode> PollKeyCode();
   // Waits for a key or a mouse button; movement is ignored.
   void WaitKey();
   // Returns once no single mouse button is held.

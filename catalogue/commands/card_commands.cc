@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "catalogue/commands/card_display.hh"
+#include "catalogue/commands/catalogue_guard.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/posix_file.hh"
 #include "catalogue/files/record_shift.hh"
@@ -39,7 +40,7 @@ void BlankStatusCorner(App& app) { app.screen.WriteAt(77, 25, 7, 0, "    "); }
 // and only then empties slot last: a crash before the count leaves the last card twice, never
 // an empty card inside the catalogue.
 void CloseGap(const CatalogueSession& s, int32_t first, int32_t last) {
-  PosixFile cards = PosixFile::OpenExisting(s.catalogue_name);
+  PosixFile cards = PosixFile::OpenExisting(s.CardFile());
   ShiftRecordsDown(cards, kSlotBytes, first + 1, last);
   // Marks follow their cards, so that mark k still describes card k.
   std::optional<PosixFile> marks = PosixFile::TryOpenExisting(s.mark_file_name);
@@ -51,7 +52,7 @@ void CloseGap(const CatalogueSession& s, int32_t first, int32_t last) {
     const int32_t mark_last = static_cast<int32_t>(std::min<int64_t>(last, records - 1));
     ShiftRecordsDown(*marks, kMarkRecordBytes, first + 1, mark_last);
   }
-  WriteLastIndex(s.catalogue_name, last - 1);
+  WriteLastIndex(s.CardFile(), last - 1);
   uint8_t slot[kSlotBytes];
   EncodeCard(CardRecord{}, slot);
   cards.WriteAll(slot, kSlotBytes, RecordOffset(last, kSlotBytes));
@@ -71,7 +72,7 @@ void NewCard(App& app) {
     app.Message(Cp("Kein Platz auf Datenträger !"));
     return;
   }
-  if (ReadLastIndex(s.catalogue_name) + int64_t{1} > kCardLimit) {
+  if (ReadLastIndex(s.CardFile()) + int64_t{1} > kCardLimit) {
     app.Message(Cp("Sollwert von 200.000 Karten erreicht !"));
     return;
   }
@@ -83,7 +84,15 @@ void NewCard(App& app) {
     return;
   }
   s.menu_to_open = 2;
-  s.current_card = AppendCardRecord(s.catalogue_name, s.card);
+  // The count is read and written under the lock: two programs adding at once keep both cards.
+  // The lock lives on the card file, so a new catalogue's first card makes it empty first.
+  if (!FileExists(s.CardFile())) PosixFile::OpenOrCreate(s.CardFile()).Close();
+  const CatalogueGuard guard(app, LockKind::Exclusive);
+  if (!guard) {
+    ShowCard(app, s.current_card);
+    return;
+  }
+  s.current_card = AppendCardRecord(s.CardFile(), s.card);
   // Its mark record is 0; the mark held from the card shown before would stop "+" marking it.
   s.mark = 0;
 }
@@ -91,25 +100,48 @@ void NewCard(App& app) {
 void EditCard(App& app) {
   CatalogueSession& s = app.session;
   if (!app.RequireCatalogue()) return;
+  const CardRecord shown = s.card;
+  // A card changed elsewhere already is not offered for editing: the typing would be lost.
+  bool still_shown = true;
+  if (const CatalogueGuard look(app, LockKind::Shared); look) {
+    still_shown = CardStillAsShown(s, shown, /*with_mark=*/false);
+  }
+  if (!still_shown) {
+    ReportCardChangedElsewhere(app);
+    return;
+  }
   RunCardEditor(app);
-  WriteCard(s.catalogue_name, s.current_card, s.card);
+  CatalogueGuard guard(app, LockKind::Exclusive);
+  if (!guard) {
+    ShowCard(app, s.current_card);
+    return;
+  }
+  // Written over whatever is in the slot now only when that is still the card edited.
+  if (!CardStillAsShown(s, shown, /*with_mark=*/false)) {
+    guard.Release();  // the other program need not wait for the user to read the message
+    ReportCardChangedElsewhere(app);
+    return;
+  }
+  WriteCard(s.CardFile(), s.current_card, s.card);
   ShowCard(app, s.current_card);
 }
 
 void DuplicateCard(App& app) {
   CatalogueSession& s = app.session;
   if (!app.RequireCatalogue()) return;
-  if (!FileExists(CompanionName(s.catalogue_name, "TAG"))) {
+  const CatalogueGuard guard(app, LockKind::Exclusive);
+  if (!guard) return;
+  if (!FileExists(CompanionName(s.CardFile(), "TAG"))) {
     app.Message(Cp("Datei konnte nicht gefunden werden."));
     return;
   }
-  const int32_t n = ReadLastIndex(s.catalogue_name);
+  const int32_t n = ReadLastIndex(s.CardFile());
   // The copy and its mark are written before the count, so a failure in between leaves the
   // count naming only cards that exist.
-  s.card = ReadCard(s.catalogue_name, s.current_card);
-  WriteCard(s.catalogue_name, n + 1, s.card);
-  WriteMark(s.catalogue_name, n + 1, 0);
-  WriteLastIndex(s.catalogue_name, n + 1);
+  s.card = ReadCard(s.CardFile(), s.current_card);
+  WriteCard(s.CardFile(), n + 1, s.card);
+  WriteMark(s.CardFile(), n + 1, 0);
+  WriteLastIndex(s.CardFile(), n + 1);
   s.current_card = n + 1;
   ShowCard(app, s.current_card);
 }
@@ -125,26 +157,31 @@ void DeleteCard(App& app) {
   CatalogueSession& s = app.session;
   if (!app.RequireCatalogue()) return;
   if (app.AskYesNo(Cp(" Aktuelle Karte löschen ? ")) != 1) return;
+  CatalogueGuard guard(app, LockKind::Exclusive);
+  if (!guard) return;
   const ScreenSnapshot screen = app.screen.SaveAll();
   app.StatusBox(Cp("Datensatz wird gelöscht..."));
-  s.count_file_name = CompanionName(s.catalogue_name, "TAG");
-  s.mark_file_name = CompanionName(s.catalogue_name, "MAR");
+  s.count_file_name = CompanionName(s.CardFile(), "TAG");
+  s.mark_file_name = CompanionName(s.CardFile(), "MAR");
   if (!FileExists(s.count_file_name)) {
     app.screen.RestoreAll(screen);
     BlankStatusCorner(app);
     app.Message(Cp("Datei konnte nicht gefunden werden."));
     return;
   }
-  const int32_t n = ReadLastIndex(s.catalogue_name);
-  if (s.current_card > n) {
-    // The catalogue was shortened behind our back: the card shown is gone already.
+  const int32_t n = ReadLastIndex(s.CardFile());
+  // Another program deleted, moved or changed the card shown: it is not this card that goes.
+  if (!CardStillAsShown(s, s.card, /*with_mark=*/false)) {
+    guard.Release();
     app.screen.RestoreAll(screen);
     BlankStatusCorner(app);
-    ShowCard(app, s.current_card);
+    ReportCardChangedElsewhere(app);
     return;
   }
   CloseGap(s, s.current_card, n);
   s.card = CardRecord{};
+  // The first card of a new catalogue is typed without holding up other programs.
+  guard.Release();
   app.screen.RestoreAll(screen);
   BlankStatusCorner(app);
   if (n - 1 < 0) {

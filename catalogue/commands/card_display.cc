@@ -1,5 +1,6 @@
 #include "catalogue/commands/card_display.hh"
 
+#include "catalogue/commands/catalogue_guard.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "editing/card_form.hh"
 #include "screen/cp437.hh"
@@ -9,17 +10,17 @@ namespace bukiva {
 bool CheckCatalogue(App& app) {
   CatalogueSession& s = app.session;
   if (!app.RequireCatalogue()) return false;
-  s.count_file_name = CompanionName(s.catalogue_name, "TAG");
-  s.mark_file_name = CompanionName(s.catalogue_name, "MAR");
+  s.count_file_name = CompanionName(s.CardFile(), "TAG");
+  s.mark_file_name = CompanionName(s.CardFile(), "MAR");
   const char* refusal = nullptr;
   if (!FileExists(s.count_file_name)) {
     refusal = "TAG-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher.";
   } else if (!FileExists(s.mark_file_name)) {
     refusal = "MAR-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher.";
-  } else if (!FileExists(s.catalogue_name)) {
+  } else if (!FileExists(s.CardFile())) {
     refusal = "Datenbank nicht (mehr) vorhanden !";
   } else {
-    s.last_index = ReadLastIndex(s.catalogue_name);
+    s.last_index = ReadLastIndex(s.CardFile());
     if (s.last_index < 0) refusal = "In der gewählten Datei befinden sich keine Datensätze !";
   }
   if (refusal == nullptr) return true;
@@ -29,24 +30,27 @@ bool CheckCatalogue(App& app) {
 }
 
 void CloseCatalogue(App& app) {
-  app.session.catalogue_name.clear();
+  app.session.CloseCatalogue();
   app.session.current_card = 0;
   ClearCardForm(app.screen);
 }
 
 void ShowCard(App& app, int32_t k) {
   CatalogueSession& s = app.session;
+  // Count, card and mark are read as one state, never halfway through another program's write.
+  const CatalogueGuard guard(app, LockKind::Shared);
+  if (!guard) return;
   if (!CheckCatalogue(app)) return;
   if (k > s.last_index) {
     s.current_card = s.current_card - 1;
     app.keyboard.Beep();
     return;
   }
-  s.card = ReadCard(s.catalogue_name, k);
+  s.card = ReadCard(s.CardFile(), k);
   ClearCardForm(app.screen);
   WriteCardValues(app.screen, s.card);
   if (FileExists(s.mark_file_name)) {
-    s.mark = ReadMark(s.catalogue_name, k);
+    s.mark = ReadMark(s.CardFile(), k);
     WriteMarkCell(app.screen, s.mark);
   } else {
     s.mark = 0;  // no mark file: the card is not marked, whatever the card before was
@@ -73,7 +77,7 @@ void FirstCard(App& app) {
 }
 
 void LastCard(App& app) {
-  app.session.current_card = ReadLastIndex(app.session.catalogue_name);
+  app.session.current_card = ReadLastIndex(app.session.CardFile());
   ShowCard(app, app.session.current_card);
 }
 

@@ -10,6 +10,7 @@
 #include "catalogue/commands/ask_file_name.hh"
 #include "catalogue/commands/card_commands.hh"
 #include "catalogue/commands/card_display.hh"
+#include "catalogue/commands/catalogue_guard.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/run_time_error.hh"
 #include "editing/card_form.hh"
@@ -102,7 +103,7 @@ void ShowPickerKeyHelp(Screen& screen) {
 void LoadCatalogue(App& app) {
   const std::string result = PickOverSavedScreen(app, "*.BIB");
   if (result == kPickEscape) return;
-  app.session.catalogue_name = result;
+  app.session.OpenCatalogue(result, CurrentDirectory());
   app.session.current_card = 0;
   ShowCard(app, 0);
 }
@@ -118,7 +119,7 @@ void NewCatalogue(App& app) {
     RefuseExisting(app);
     return;
   }
-  s.catalogue_name = name;
+  s.OpenCatalogue(name, CurrentDirectory());
   ClearCardForm(app.screen);
   // Card and mark file come with the first stored card.
   WriteLastIndex(name, -1);
@@ -128,20 +129,21 @@ void NewCatalogue(App& app) {
 
 void DeleteCatalogue(App& app) {
   CatalogueSession& s = app.session;
-  // Taken before the picker may change the directory the open catalogue's name is relative to.
-  const auto open_files = s.CatalogueOpen() ? CatalogueFileIds(s.catalogue_name)
-                                            : std::array<std::optional<FileId>, 3>{};
+  const auto open_files =
+      s.CatalogueOpen() ? CatalogueFileIds(s.CardFile()) : std::array<std::optional<FileId>, 3>{};
   app.ttt.Open(1, 1, kScreenColumns, kScreenRows, 0, 0, 0, "", false, false);
   const std::string result = PickInCurrentDirectory(app, "*.BIB");
   app.ttt.Close();
   if (result == kPickEscape || result.empty()) return;
   // The same file may come back under another form of its name.
-  if (result == s.catalogue_name || SharesFiles(open_files, result)) {
+  if (SharesFiles(open_files, result)) {
     app.keyboard.Beep();
     app.Message(Cp("Die aktuelle Datei kann nicht gelöscht werden !"));
     return;
   }
   if (app.AskYesNo(Cp(" Wollen Sie die Datei wirklich löschen ? ")) != 1) return;
+  const CatalogueGuard guard(app, result, LockKind::Exclusive);
+  if (!guard) return;
   DeleteFile(result);
   DeleteFile(CompanionName(result, "TAG"));
   DeleteFile(CompanionName(result, "MAR"));
@@ -152,13 +154,16 @@ void RenameCatalogue(App& app) {
   if (!app.RequireCatalogue()) return;
   const FileNameAnswer answer = AskFileName(app, Cp("Neuer Name der Datei"));
   if (answer.NoName()) return;
+  CatalogueGuard guard(app, LockKind::Exclusive);
+  if (!guard) return;
 
-  const std::array<std::string, 3> old_names = CatalogueFiles(s.catalogue_name);
+  const std::array<std::string, 3> old_names = CatalogueFiles(s.CardFile());
   std::array<std::string, 3> from;
   std::array<std::string, 3> to;
   for (size_t i = 0; i < kExtensions.size(); ++i) {
     from[i] = ResolveFileName(old_names[i]);
-    to[i] = FormCatalogueName(answer.DiskName(), kExtensions[i]);
+    // The catalogue stays in its own directory, wherever the process has gone since.
+    to[i] = s.InCatalogueDirectory(FormCatalogueName(answer.DiskName(), kExtensions[i]));
     // Renaming onto another file would destroy it; a new spelling of the same file is fine.
     if (FileExists(to[i]) && IdOf(to[i]) != IdOf(from[i])) {
       RefuseExisting(app);
@@ -176,7 +181,8 @@ void RenameCatalogue(App& app) {
     }
     throw;
   }
-  s.catalogue_name = to[0];
+  s.catalogue_name = FormCatalogueName(answer.DiskName(), "BIB");
+  guard.Release();
   ClearCardForm(app.screen);
   s.current_card = 0;
   ShowCard(app, 0);

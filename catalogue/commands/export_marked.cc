@@ -4,6 +4,7 @@
 
 #include "catalogue/commands/ask_file_name.hh"
 #include "catalogue/commands/card_display.hh"
+#include "catalogue/commands/catalogue_guard.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/slot_reader.hh"
 #include "screen/cp437.hh"
@@ -49,7 +50,7 @@ void ExportMarked(App& app) {
   const std::string target = ExportTargetName(answer.DiskName());
   // Creating the target would truncate a file that is being read, and the open catalogue
   // with it.
-  if (ExportWouldOverwrite(s.catalogue_name, target)) {
+  if (ExportWouldOverwrite(s.CardFile(), target)) {
     app.Message(Cp("Die geöffnete Datei kann nicht überschrieben werden !"));
     return;
   }
@@ -58,9 +59,14 @@ void ExportMarked(App& app) {
     return;
   }
 
-  const int32_t last_index = ReadLastIndex(s.catalogue_name);
-  MarkFileScanner marks(s.catalogue_name);
-  CardFileScanner cards(s.catalogue_name);
+  // The source is read as one state; a catalogue written over is changed under its own lock.
+  const CatalogueGuard source(app, LockKind::Shared);
+  if (!source) return;
+  const CatalogueGuard written(app, target, LockKind::Exclusive);
+  if (!written) return;
+  const int32_t last_index = ReadLastIndex(s.CardFile());
+  MarkFileScanner marks(s.CardFile());
+  CardFileScanner cards(s.CardFile());
   // An overwritten target is an empty catalogue until its last file is written: a crash midway
   // must not leave an old count naming cards that are no longer there.
   if (FileExists(CompanionName(target, "TAG"))) WriteLastIndex(target, -1);

@@ -73,7 +73,7 @@ void ShowInfo(App& app) {
   if (!window) return;
   const uint8_t attr = MakeAttr(s.colours.message_foreground, s.colours.message_background);
   app.windows.SetColours(*window, attr, attr, attr);
-  const int64_t count = s.CatalogueOpen() ? int64_t{ReadLastIndex(s.catalogue_name)} + 1 : 0;
+  const int64_t count = s.CatalogueOpen() ? int64_t{ReadLastIndex(s.CardFile())} + 1 : 0;
   const std::vector<InfoLine> lines =
       InfoLines(count, TotalBytesOfCurrentDrive(), FreeBytesOfCurrentDrive());
 

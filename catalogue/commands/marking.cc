@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue/commands/card_display.hh"
+#include "catalogue/commands/catalogue_guard.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/mark_updater.hh"
 #include "catalogue/files/posix_file.hh"
@@ -54,12 +55,20 @@ std::optional<int32_t> LastMarkedAtOrBefore(const std::string& catalogue_name, i
 void MarkCurrent(App& app) {
   if (!app.RequireCatalogue()) return;
   CatalogueSession& s = app.session;
-  CreateMarkFileWhenMissing(s.catalogue_name);
+  CatalogueGuard guard(app, LockKind::Exclusive);
+  if (!guard) return;
+  // A mark file made just now holds no records to compare with.
+  const bool created = CreateMarkFileWhenMissing(s.CardFile());
   if (s.mark == 1) {
     app.keyboard.Beep();
     return;
   }
-  WriteMark(s.catalogue_name, s.current_card, 1);
+  if (!CardStillAsShown(s, s.card, /*with_mark=*/!created)) {
+    guard.Release();
+    ReportCardChangedElsewhere(app);
+    return;
+  }
+  WriteMark(s.CardFile(), s.current_card, 1);
   s.mark = 1;
   ShowCard(app, s.current_card);
 }
@@ -67,15 +76,22 @@ void MarkCurrent(App& app) {
 void UnmarkCurrent(App& app) {
   if (!app.RequireCatalogue()) return;
   CatalogueSession& s = app.session;
+  CatalogueGuard guard(app, LockKind::Exclusive);
+  if (!guard) return;
   // A mark file made just now holds no records: the card cannot be marked, and reading its
   // record would fail.
-  const bool created = CreateMarkFileWhenMissing(s.catalogue_name);
-  const int16_t mark = created ? 0 : ReadMark(s.catalogue_name, s.current_card);
+  const bool created = CreateMarkFileWhenMissing(s.CardFile());
+  if (!created && !CardStillAsShown(s, s.card, /*with_mark=*/true)) {
+    guard.Release();
+    ReportCardChangedElsewhere(app);
+    return;
+  }
+  const int16_t mark = created ? 0 : ReadMark(s.CardFile(), s.current_card);
   if (mark != 1) {
     app.keyboard.Beep();
     return;
   }
-  WriteMark(s.catalogue_name, s.current_card, 0);
+  WriteMark(s.CardFile(), s.current_card, 0);
   s.mark = 0;
   ShowCard(app, s.current_card);
 }
@@ -87,10 +103,12 @@ void MarkByWord(App& app, int kind) {
   if (s.CatalogueOpen()) ShowCard(app, s.current_card);
   // The check of ShowCard may have closed a catalogue whose files went missing.
   if (!word || !s.CatalogueOpen()) return;
-  const int32_t last_index = ReadLastIndex(s.catalogue_name);
+  const CatalogueGuard guard(app, LockKind::Exclusive);
+  if (!guard) return;
+  const int32_t last_index = ReadLastIndex(s.CardFile());
   if (last_index < 0) return;
-  MarkUpdater marks(s.catalogue_name, /*create_when_missing=*/true);
-  CardFileScanner cards(s.catalogue_name);
+  MarkUpdater marks(s.CardFile(), /*create_when_missing=*/true);
+  CardFileScanner cards(s.CardFile());
   WordScan scan(cards, MarkFields(kind), *word, last_index);
   while (const std::optional<FieldHit> hit = scan.Next()) marks.SetMark(hit->card, 1);
   cards.Close();
@@ -116,13 +134,13 @@ void UnmarkAll(const std::string& catalogue_name) {
 void NextMarked(App& app) {
   if (!app.RequireCatalogue()) return;
   CatalogueSession& s = app.session;
-  const int32_t last_index = ReadLastIndex(s.catalogue_name);
-  if (!FileExists(MarkFileName(s.catalogue_name))) {
+  const int32_t last_index = ReadLastIndex(s.CardFile());
+  if (!FileExists(MarkFileName(s.CardFile()))) {
     app.Message(Cp("Keine Karte markiert."));
     return;
   }
   if (s.current_card < last_index) {
-    MarkFileScanner marks(s.catalogue_name);
+    MarkFileScanner marks(s.CardFile());
     for (int32_t i = s.current_card + 1; i <= last_index; ++i) {
       if (!marks.Marked(i)) continue;
       marks.Close();
@@ -141,12 +159,11 @@ void PreviousMarked(App& app) {
     app.Message(Cp("Anfang der Datei erreicht."));
     return;
   }
-  if (!FileExists(MarkFileName(s.catalogue_name))) {
+  if (!FileExists(MarkFileName(s.CardFile()))) {
     app.Message(Cp("Keine Karte markiert."));
     return;
   }
-  if (const std::optional<int32_t> found =
-          LastMarkedAtOrBefore(s.catalogue_name, s.current_card - 1)) {
+  if (const std::optional<int32_t> found = LastMarkedAtOrBefore(s.CardFile(), s.current_card - 1)) {
     s.current_card = *found;
     ShowCard(app, *found);
     return;

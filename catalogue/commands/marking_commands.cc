@@ -1,6 +1,7 @@
 #include "catalogue/commands/marking_commands.hh"
 
 #include "catalogue/commands/card_display.hh"
+#include "catalogue/commands/catalogue_guard.hh"
 #include "catalogue/commands/marking.hh"
 #include "screen/cp437.hh"
 
@@ -14,7 +15,11 @@ void MarkByWordCommand(App& app, int kind) {
 void UnmarkAllCommand(App& app) {
   if (!app.RequireCatalogue()) return;
   if (app.AskYesNo(Cp(" Die Funktion entfernt alle Markierungen ! Fortfahren ? ")) != 1) return;
-  UnmarkAll(app.session.catalogue_name);
+  {
+    const CatalogueGuard guard(app, LockKind::Exclusive);
+    if (!guard) return;
+    UnmarkAll(app.session.CardFile());
+  }
   ShowCard(app, app.session.current_card);
 }
 

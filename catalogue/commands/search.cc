@@ -1,6 +1,7 @@
 #include "catalogue/commands/search.hh"
 
 #include "catalogue/commands/card_display.hh"
+#include "catalogue/commands/catalogue_guard.hh"
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/slot_reader.hh"
 #include "catalogue/files/word_match.hh"
@@ -94,20 +95,29 @@ void SearchCards(App& app, int kind) {
     ShowCard(app, s.current_card);
     return;
   }
-  const int32_t last_index = ReadLastIndex(s.catalogue_name);
+  // Each stretch of the scan up to a hit sees one state; while the user looks at a hit, other
+  // programs may write.
+  std::optional<CatalogueGuard> guard(std::in_place, app, LockKind::Shared);
+  if (!*guard) return;
+  const int32_t last_index = ReadLastIndex(s.CardFile());
   if (last_index < 0) {
+    guard->Release();
     // No card to read: an empty catalogue need not have a card file yet.
     app.Message(Cp("Keine Karte (mehr) gefunden!"));
     return;
   }
-  CardFileScanner cards(s.catalogue_name);
+  CardFileScanner cards(s.CardFile());
   WordScan scan(cards, SearchFields(kind), *word, last_index);
   while (const std::optional<FieldHit> hit = scan.Next()) {
     // A catalogue that failed its check while showing the hit has been closed and reported.
     if (!PresentHit(app, *hit)) return;
+    guard->Release();
     if (AskContinue(app) == kCancel) return;
+    guard.emplace(app, LockKind::Shared);
+    if (!*guard) return;
   }
   cards.Close();
+  guard->Release();
   app.Message(Cp("Keine Karte (mehr) gefunden!"));
 }
 

@@ -70,8 +70,13 @@ class CountFileParser {
 }  // namespace
 
 std::string CompanionName(std::string_view catalogue_name, std::string_view extension) {
-  const size_t dot = catalogue_name.find('.');
-  if (dot == std::string_view::npos) return std::string(extension);
+  // Only the file's own name counts: a directory above it may have a "." in its name.
+  const size_t slash = catalogue_name.rfind('/');
+  const size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
+  const size_t dot = catalogue_name.find('.', name_start);
+  if (dot == std::string_view::npos) {
+    return std::string(catalogue_name.substr(0, name_start)) + std::string(extension);
+  }
   return std::string(catalogue_name.substr(0, dot + 1)) + std::string(extension);
 }
 

@@ -11,7 +11,8 @@
 
 namespace bukiva {
 
-// The catalogue name up to and including its first ".", then the extension.
+// The catalogue name up to and including the first "." of its last component, then the
+// extension; a directory part stays as it is.
 std::string CompanionName(std::string_view catalogue_name, std::string_view extension);
 
 // True when the file exists; a name differing only in letter case counts.

@@ -1,6 +1,7 @@
 #include "catalogue/files/catalogue_lock.hh"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,18 +50,30 @@ void BlockingLock(int fd, LockKind kind, const std::string& name) {
 CatalogueLock CatalogueLock::Acquire(const std::string& card_file, LockKind kind,
                                      const LockWaitReport& report) {
   CatalogueLock result;
-  if (!FileExists(card_file)) return result;
-  const std::string name = ResolveFileName(card_file);
   // A shared lock needs a descriptor open for reading, an exclusive one for writing; a card
   // file the user may only read still takes a shared lock.
-  int fd = open(name.c_str(), (kind == LockKind::Exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0 && kind == LockKind::Exclusive && (errno == EACCES || errno == EROFS)) {
-    // The write itself will fail and say so; there is nothing to protect from us.
-    return result;
+  // O_NONBLOCK: a FIFO under the name must not hang the open.
+  const int flags = (kind == LockKind::Exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+  // The name as given is the usual case: one open, no directory search (ShowCard locks too).
+  std::string name = card_file;
+  int fd = name.empty() ? -1 : open(name.c_str(), flags);
+  if (fd < 0 && (name.empty() || errno == ENOENT)) {
+    if (!FileExists(card_file)) return result;
+    name = ResolveFileName(card_file);
+    fd = open(name.c_str(), flags);
   }
   if (fd < 0) {
-    if (errno == ENOENT) return result;  // removed in between by another program
-    ThrowErrno(errno, "open " + name + " to lock it");
+    const int error = errno;
+    // Removed in between by another program, or no card file (a directory): nothing to lock.
+    if (error == ENOENT || error == EISDIR) return result;
+    // The write itself will fail and say so; there is nothing to protect from us.
+    if (kind == LockKind::Exclusive && (error == EACCES || error == EROFS)) return result;
+    ThrowErrno(error, "open " + name + " to lock it");
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);  // not a card file: nothing to protect, and the command will say so
+    return result;
   }
   result.fd_ = fd;
   if (!report) {

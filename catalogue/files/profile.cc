@@ -44,6 +44,11 @@ std::vector<std::string_view> SplitLines(std::string_view text, size_t wanted) {
   return lines;
 }
 
+std::string ProfilePath(const CatalogueSession& session) {
+  if (session.profile_directory.empty()) return kProfileName;
+  return session.profile_directory + "/" + kProfileName;
+}
+
 }  // namespace
 
 std::string FormatProfile(const CatalogueSession& session) {
@@ -77,7 +82,7 @@ void ParseProfile(const std::string& text, CatalogueSession& session) {
 
 void ReadProfile(CatalogueSession& session) {
   // Read and write access, as the profile is tested for: a write-protected one is not used.
-  std::optional<PosixFile> file = PosixFile::TryOpenExisting(kProfileName, O_RDWR);
+  std::optional<PosixFile> file = PosixFile::TryOpenExisting(ProfilePath(session), O_RDWR);
   if (!file) return;
   // Eight short lines are all that count; stop reading once they are in.
   std::string text;
@@ -96,7 +101,7 @@ void ReadProfile(CatalogueSession& session) {
 void WriteProfile(const CatalogueSession& session) {
   const std::string text = FormatProfile(session);
   // Settings only: the old profile stays whole until the rename, no flush to the disk needed.
-  ReplaceFile(kProfileName, text, /*durable=*/false);
+  ReplaceFile(ProfilePath(session), text, /*durable=*/false);
 }
 
 }  // namespace bukiva

@@ -9,9 +9,10 @@ namespace bukiva {
 
 inline constexpr const char* kProfileName = "BUKIVA.PRO";
 
+// The profile lies in session.profile_directory (the current directory when that is empty).
 // Values by line position; a missing or unopenable file leaves the session as it is.
 void ReadProfile(CatalogueSession& session);
-// Creates BUKIVA.PRO anew in the current directory.
+// Creates BUKIVA.PRO anew.
 void WriteProfile(const CatalogueSession& session);
 
 // The file's bytes, for tests and for the sample data.

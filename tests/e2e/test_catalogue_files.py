@@ -9,6 +9,7 @@ from bukiva_case import CARD_SLOT, MARK_RECORD, BukivaTestCase
 
 KEY_HELP = " ↑↓=Auswahl  <┘=Auswahl  Esc=Abbruch"
 DATEI_STATUS = "Einladen einer Datei von Diskette/Platte"
+MARK_COLUMN, MARK_ROW = 3, 4
 
 
 def catalogue_bytes(authors):
@@ -76,8 +77,51 @@ class CatalogueFiles(BukivaTestCase):
         tmux.send("Enter")
         self.wait_author(tmux, "Raabe, Wilhelm")
         self.assertEqual(self.quit(tmux), 0)
-        with open(self.path(os.path.join("ARCHIV", "BUKIVA.PRO")), "rb") as f:
-            self.assertIn(b".WORKFILE:X.BIB\r\n", f.read())
+        # The profile goes back where it was read from, naming the catalogue as picked.
+        self.assertIn(b".WORKFILE:X.BIB\r\n", self.read_file("BUKIVA.PRO"))
+        self.assertFalse(os.path.exists(self.path(os.path.join("ARCHIV", "BUKIVA.PRO"))))
+
+    def test_open_catalogue_keeps_working_after_a_look_into_a_subdirectory(self):
+        self.make_catalogue("B", ["Fontane, Theodor", "Kafka, Franz", "Mann, Thomas"])
+        os.mkdir(self.path("SUB"))
+        self.write_file(os.path.join("SUB", "NOTIZ.TXT"), "x")
+        self.write_profile(workfile="B.BIB", card=0)
+        tmux = self.start()
+        self.wait_menu_bar(tmux)
+        self.wait_author(tmux, "Fontane, Theodor")
+        tmux.send("D")
+        tmux.wait_for(DATEI_STATUS, row=25, timeout=5)
+        tmux.send("V")
+        picker = self.wait_picker(tmux, "/*.* ")
+        self.assertTextAt(picker, "►SUB         ◄", 29, 7)
+        tmux.send("Enter")
+        tmux.wait_for("/SUB/*.* ", row=5, timeout=5)
+        self.escape(tmux)
+        self.wait_menu_bar(tmux)
+        # The next card comes from the catalogue's own directory.
+        tmux.send("NPage")
+        self.wait_author(tmux, "Kafka, Franz")
+        tmux.send("+")
+        tmux.wait_for("*", row=MARK_ROW, col=MARK_COLUMN, timeout=5)
+        self.assertEqual(self.read_file("B.MAR")[MARK_RECORD:MARK_RECORD + 2], b"\x01\x00")
+        stamp = os.stat(self.path("B.BIB")).st_mtime_ns
+        cards = self.read_file("B.BIB")
+        time.sleep(0.02)  # so the write shows in the file's time
+        tmux.send("F2")
+        tmux.wait_for(lambda s: s.pc_colours(17, 4) == (0, 3), timeout=5)
+        tmux.send("Escape")
+        self.wait_menu_bar(tmux)
+        tmux.wait_for(lambda s: os.stat(self.path("B.BIB")).st_mtime_ns != stamp, timeout=5)
+        self.assertEqual(self.read_file("B.BIB"), cards)
+        self.assertEqual(os.listdir(self.path("SUB")), ["NOTIZ.TXT"])
+        # Laden still works where the user went.
+        tmux.send("F3")
+        self.wait_picker(tmux, "/SUB/*.BIB ")
+        self.escape(tmux)
+        self.wait_author(tmux, "Kafka, Franz")
+        self.assertEqual(self.quit(tmux), 0)
+        self.assertIn(b".WORKFILE:B.BIB\r\n.KARTE   :1\r\n", self.read_file("BUKIVA.PRO"))
+        self.assertEqual(os.listdir(self.path("SUB")), ["NOTIZ.TXT"])
 
     def test_sixty_one_catalogues_page_and_esc_keeps_the_open_one(self):
         tmux = self.open_b()

@@ -103,8 +103,9 @@ class Help(HelpSetupShellCase):
         tmux.send("Enter")
         self.wait_menu_bar(tmux)
         self.assertEqual(self.quit(tmux), 0)
-        # The profile is written in the directory last picked from.
-        self.assertTrue(os.path.exists(os.path.join(self.dir, "leer", "BUKIVA.PRO")))
+        # The profile goes back to the directory the program was started in.
+        self.assertTrue(os.path.exists(os.path.join(self.dir, "BUKIVA.PRO")))
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "leer", "BUKIVA.PRO")))
 
 
 class Setup(HelpSetupShellCase):

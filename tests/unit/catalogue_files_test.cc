@@ -48,7 +48,7 @@ std::vector<std::string> DirectoryNames(const fs::path& dir) {
   return names;
 }
 
-TEST(CompanionNameTest, CutsAtTheFirstDot) {
+TEST(CompanionNameTest, CutsAtTheFirstDotOfTheFileName) {
   struct Case {
     const char* catalogue;
     const char* extension;
@@ -57,7 +57,9 @@ TEST(CompanionNameTest, CutsAtTheFirstDot) {
       {"BUKIVA.BIB", "TAG", "BUKIVA.TAG"},
       {"BUKIVA.BIB", "MAR", "BUKIVA.MAR"},
       {"/home/ute/BUECHER.BIB", "TAG", "/home/ute/BUECHER.TAG"},
-      {"A.B/C.BIB", "TAG", "A.TAG"},  // a dot in the directory part wins
+      {"A.B/C.BIB", "TAG", "A.B/C.TAG"},  // a dot in a directory name is no extension
+      {"/home/j.doe/B.BIB", "MAR", "/home/j.doe/B.MAR"},
+      {"A.B/KARTEI", "TAG", "A.B/TAG"},
       {"KARTEI", "TAG", "TAG"},
       {"NAME.", "MAR", "NAME.MAR"},
       {"", "TAG", "TAG"},

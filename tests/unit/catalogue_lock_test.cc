@@ -1,6 +1,7 @@
 #include "catalogue/files/catalogue_lock.hh"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -89,6 +90,20 @@ TEST(CatalogueLockTest, CatalogueWithoutCardFileIsNotLockedAndNotRefused) {
   });
   EXPECT_TRUE(lock.Acquired());
   EXPECT_FALSE(lock.Held());
+}
+
+// What stands under the name is not a card file: no lock, no hang on a FIFO, and a name in
+// another letter case still finds the file.
+TEST(CatalogueLockTest, OnlyARegularFileIsLocked) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo("F.BIB", 0600), 0);
+  ASSERT_EQ(::mkdir("D.BIB", 0700), 0);
+  dir.WriteFile("K.BIB", "");
+  for (LockKind kind : {LockKind::Shared, LockKind::Exclusive}) {
+    EXPECT_FALSE(CatalogueLock::Acquire("F.BIB", kind).Held());
+    EXPECT_FALSE(CatalogueLock::Acquire("D.BIB", kind).Held());
+    EXPECT_TRUE(CatalogueLock::Acquire("k.bib", kind).Held());
+  }
 }
 
 }  // namespace

@@ -147,13 +147,13 @@ TEST(ExportWouldOverwrite, OwnFilesInAnyCaseOrPathAreRefused) {
   for (const auto& [target, refused] : cases) {
     EXPECT_EQ(ExportWouldOverwrite("BOOKS.BIB", target), refused) << target;
   }
-  // A catalogue whose companions are cut at a dot in its directory: a target sharing them is
-  // refused even though the card files differ.
+  // A dot in a directory's name cuts nothing: the companions lie beside the card file.
   std::filesystem::create_directory("d.x");
   std::ofstream("d.x/C.BIB") << "x";
+  std::ofstream("d.x/C.TAG") << "x";
   std::ofstream("d.TAG") << "x";
-  std::ofstream("d.MAR") << "x";
-  EXPECT_TRUE(ExportWouldOverwrite("d.x/C.BIB", "d.BIB"));
+  EXPECT_TRUE(ExportWouldOverwrite("d.x/C.BIB", "d.x/c.bib"));
+  EXPECT_FALSE(ExportWouldOverwrite("d.x/C.BIB", "d.BIB"));
 }
 
 }  // namespace
