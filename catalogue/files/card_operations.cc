@@ -1,15 +1,20 @@
 #include "catalogue/files/card_operations.hh"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "catalogue/files/catalogue_files.hh"
+#include "catalogue/files/file_replace.hh"
 #include "catalogue/files/mark_updater.hh"
 #include "catalogue/files/posix_file.hh"
 #include "catalogue/files/record_shift.hh"
+#include "catalogue/files/run_time_error.hh"
 #include "catalogue/files/slot_reader.hh"
 #include "catalogue/files/word_match.hh"
 
@@ -31,23 +36,49 @@ int32_t DuplicateCardRecord(const std::string& card_file, int32_t k) {
   return n + 1;
 }
 
-// Moves cards k + 1 .. last (and their marks) one place down, then the count to last - 1,
-// and only then empties slot last: a crash before the count leaves the last card twice, never
-// an empty card inside the catalogue.
+// Order of writes: the new count is written beside the count file first; cards k + 1 .. last
+// move one place down, then their marks (so that mark k still describes card k); the count is
+// renamed into place; only then are slot and mark record `last` emptied. A kill before the count
+// leaves the last card twice, never a card lost or an empty card inside the catalogue. A failed
+// write before the count puts every card and mark back where it was: the catalogue is as before.
 void DeleteCardRecord(const std::string& card_file, int32_t k, int32_t last) {
   PosixFile cards = PosixFile::OpenExisting(card_file);
-  ShiftRecordsDown(cards, kSlotBytes, k + 1, last);
-  // Marks follow their cards, so that mark k still describes card k.
+  uint8_t removed_slot[kSlotBytes];
+  cards.ReadExactly(removed_slot, kSlotBytes, RecordOffset(k, kSlotBytes));
   std::optional<PosixFile> marks = PosixFile::TryOpenExisting(CompanionName(card_file, "MAR"));
+  // A mark file shorter than the catalogue (damaged, or written elsewhere) moves what it holds;
+  // the cards must not be left without their count for it.
+  int32_t mark_last = -1;
+  uint8_t removed_mark[kMarkRecordBytes] = {};
   if (marks) {
-    // A mark file shorter than the catalogue (damaged, or written elsewhere) moves what it
-    // holds; the cards are moved already and must not be left without their count.
     struct stat info {};
     const int64_t records = ::fstat(marks->fd(), &info) == 0 ? info.st_size / kMarkRecordBytes : 0;
-    const int32_t mark_last = static_cast<int32_t>(std::min<int64_t>(last, records - 1));
-    ShiftRecordsDown(*marks, kMarkRecordBytes, k + 1, mark_last);
+    mark_last = static_cast<int32_t>(std::min<int64_t>(last, records - 1));
+    if (k + 1 <= mark_last) {
+      marks->ReadExactly(removed_mark, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
+    }
   }
-  WriteLastIndex(card_file, last - 1);
+  PreparedReplacement count(CompanionName(card_file, "TAG"), std::to_string(last - 1) + "\r\n",
+                            /*durable=*/true);
+
+  ShiftRecordsDownOrRestore(cards, kSlotBytes, k + 1, last, removed_slot);
+  try {
+    if (marks) ShiftRecordsDownOrRestore(*marks, kMarkRecordBytes, k + 1, mark_last, removed_mark);
+    try {
+      count.Commit();
+    } catch (...) {
+      if (marks) UndoShiftRecordsDown(*marks, kMarkRecordBytes, k + 1, mark_last, removed_mark);
+      throw;
+    }
+  } catch (...) {
+    try {
+      UndoShiftRecordsDown(cards, kSlotBytes, k + 1, last, removed_slot);
+    } catch (...) {
+      // The first failure is the one reported.
+    }
+    throw;
+  }
+
   uint8_t slot[kSlotBytes];
   EncodeCard(CardRecord{}, slot);
   cards.WriteAll(slot, kSlotBytes, RecordOffset(last, kSlotBytes));
@@ -59,40 +90,121 @@ void DeleteCardRecord(const std::string& card_file, int32_t k, int32_t last) {
   }
 }
 
+// The mark file is overwritten in place and cut to length at the end, rather than truncated
+// first: a kill midway must not leave cards without their mark records. The words it held are
+// read first, so that a failed write can put them back: the marks are as before or all gone.
 void UnmarkAllRecords(const std::string& card_file) {
   const int32_t last_index = ReadLastIndex(card_file);
-  // Overwritten in place and cut to length at the end, rather than truncated first: a crash
-  // midway must not leave cards without their mark records.
-  PosixFile marks = PosixFile::OpenOrCreate(CompanionName(card_file, "MAR"));
-  const std::vector<uint8_t> unmarked(static_cast<size_t>(kMarksPerBlock) * kMarkRecordBytes);
-  for (int64_t first = 0; first <= last_index;) {
-    const int64_t count = std::min<int64_t>(kMarksPerBlock, last_index - first + 1);
-    marks.WriteAll(unmarked.data(), static_cast<size_t>(count) * kMarkRecordBytes,
-                   first * kMarkRecordBytes);
-    first += count;
+  const std::string name = CompanionName(card_file, "MAR");
+  const bool existed = FileExists(name);
+  PosixFile marks = PosixFile::OpenOrCreate(name);
+  struct stat info {};
+  const int64_t original_bytes = ::fstat(marks.fd(), &info) == 0 ? info.st_size : 0;
+  const int64_t wanted = int64_t{last_index} + 1;
+  const int64_t held = std::min<int64_t>(wanted, original_bytes / kMarkRecordBytes);
+  std::vector<uint8_t> block(static_cast<size_t>(kMarksPerBlock) * kMarkRecordBytes);
+  std::vector<int16_t> old_words(static_cast<size_t>(std::max<int64_t>(held, 0)));
+  for (int64_t first = 0; first < held; first += kMarksPerBlock) {
+    const int64_t count = std::min<int64_t>(kMarksPerBlock, held - first);
+    marks.ReadExactly(block.data(), static_cast<size_t>(count) * kMarkRecordBytes,
+                      first * kMarkRecordBytes);
+    for (int64_t i = 0; i < count; ++i) {
+      const uint8_t* record = block.data() + i * kMarkRecordBytes;
+      old_words[first + i] = static_cast<int16_t>(record[0] | (record[1] << 8));
+    }
   }
-  marks.Truncate(std::max<int64_t>(0, int64_t{last_index} + 1) * kMarkRecordBytes);
+
+  const std::vector<uint8_t> unmarked(block.size());
+  int64_t first = 0;
+  try {
+    for (; first < wanted;) {
+      const int64_t count = std::min<int64_t>(kMarksPerBlock, wanted - first);
+      marks.WriteAll(unmarked.data(), static_cast<size_t>(count) * kMarkRecordBytes,
+                     first * kMarkRecordBytes);
+      first += count;
+    }
+  } catch (...) {
+    // Puts back the blocks written so far and the one that failed.
+    try {
+      const int64_t end = std::min<int64_t>(held, first + kMarksPerBlock);
+      for (int64_t from = 0; from < end; from += kMarksPerBlock) {
+        const int64_t count = std::min<int64_t>(kMarksPerBlock, end - from);
+        std::fill(block.begin(), block.end(), 0);
+        for (int64_t i = 0; i < count; ++i) {
+          const auto word = static_cast<uint16_t>(old_words[from + i]);
+          block[i * kMarkRecordBytes] = static_cast<uint8_t>(word & 0xFF);
+          block[i * kMarkRecordBytes + 1] = static_cast<uint8_t>(word >> 8);
+        }
+        marks.WriteAll(block.data(), static_cast<size_t>(count) * kMarkRecordBytes,
+                       from * kMarkRecordBytes);
+      }
+      marks.Truncate(std::max(original_bytes, held * kMarkRecordBytes));
+      if (!existed) ::unlink(marks.name().c_str());
+    } catch (...) {
+      // The first failure is the one reported.
+    }
+    throw;
+  }
+  // Cut after the last card: from here on the marks are all gone, whatever fails.
+  marks.Truncate(wanted * kMarkRecordBytes);
   marks.Close();
 }
 
 void MarkCardsWithWord(const std::string& card_file, std::span<const CardField> fields,
                        std::string_view word, int32_t last_index) {
+  const std::string name = CompanionName(card_file, "MAR");
+  const bool existed = FileExists(name);
+  // A failure on the way puts back the marks set so far: the marks are as before or all set.
   MarkUpdater marks(card_file, /*create_when_missing=*/true);
-  CardFileScanner cards(card_file);
-  WordScan scan(cards, fields, word, last_index);
-  while (const std::optional<FieldHit> hit = scan.Next()) marks.SetMark(hit->card, 1);
-  cards.Close();
-  marks.Finish();
+  try {
+    CardFileScanner cards(card_file);
+    WordScan scan(cards, fields, word, last_index);
+    while (const std::optional<FieldHit> hit = scan.Next()) marks.SetMark(hit->card, 1);
+    cards.Close();
+    marks.Finish();
+  } catch (...) {
+    marks.Restore();
+    if (!existed) ::unlink(ResolveFileName(name).c_str());
+    throw;
+  }
 }
 
-int32_t ExportMarkedCards(const std::string& card_file, const std::string& target) {
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A hidden file beside `beside`, with the mode the file of that name has or a new one would get;
+// empty when the directory takes no new file.
+std::string HiddenFileBeside(const std::string& beside) {
+  std::string name = DirectoryOf(beside) + ".bukiva-new-XXXXXX";
+  std::optional<PosixFile> file = PosixFile::TryCreateUnique(name);
+  if (!file) return "";
+  struct stat old {};
+  const mode_t mode = ::stat(beside.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  ::fchmod(file->fd(), mode);
+  return name;
+}
+
+void Rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, "rename " + from);
+}
+
+// Writes the marked cards into `cards_out` and as many marks of 1 into `marks_out`.
+int32_t WriteMarkedCards(const std::string& card_file, const std::string& cards_out,
+                         const std::string& marks_out) {
   const int32_t last_index = ReadLastIndex(card_file);
   MarkFileScanner marks(card_file);
   CardFileScanner cards(card_file);
-  // An overwritten target is an empty catalogue until its last file is written: a crash midway
-  // must not leave an old count naming cards that are no longer there.
-  if (FileExists(CompanionName(target, "TAG"))) WriteLastIndex(target, -1);
-  RecordFileWriter copies(target, kSlotBytes);
+  RecordFileWriter copies(cards_out, kSlotBytes);
   for (int32_t i = 0; i <= last_index; ++i) {
     if (marks.Marked(i)) copies.AddRecord(cards.Slot(i));
   }
@@ -100,11 +212,97 @@ int32_t ExportMarkedCards(const std::string& card_file, const std::string& targe
   marks.Close();
   cards.Close();
   copies.Finish();
-
-  RecordFileWriter new_marks(CompanionName(target, "MAR"), kMarkRecordBytes);
+  RecordFileWriter new_marks(marks_out, kMarkRecordBytes);
   for (int32_t j = 0; j < copied; ++j) new_marks.AddMark(1);
   new_marks.Finish();
+  return copied;
+}
+
+// For a directory that takes no new files: the target's files are written in place. An
+// overwritten target is an empty catalogue until its last file is written: a crash midway must
+// not leave an old count naming cards that are no longer there.
+int32_t ExportInPlace(const std::string& card_file, const std::string& target) {
+  if (FileExists(CompanionName(target, "TAG"))) WriteLastIndex(target, -1);
+  const int32_t copied = WriteMarkedCards(card_file, target, CompanionName(target, "MAR"));
   WriteLastIndex(target, copied - 1);
+  return copied;
+}
+
+// Undo steps of an export, run in reverse order when a later step fails.
+class UndoList {
+ public:
+  ~UndoList() {
+    if (done_) return;
+    for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
+      try {
+        (*step)();
+      } catch (...) {
+        // The first failure is the one reported.
+      }
+    }
+  }
+  void Add(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  void Done() { done_ = true; }
+
+ private:
+  std::vector<std::function<void()>> steps_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+// Order of writes: the new card and mark files are written completely as hidden files beside
+// the target, and the new count beside its count file; a failure there changes nothing. Then an
+// existing count file becomes -1 (an empty catalogue: a kill from here on must not leave the old
+// count naming new cards), the old card and mark files are moved aside, the new ones renamed into
+// place, and the count renamed in last; the old files are removed after that. A failed step puts
+// back what the steps before it did: the target is as before, and a new target leaves no file.
+int32_t ExportMarkedCards(const std::string& card_file, const std::string& target) {
+  const std::string names[] = {ResolveFileName(target),
+                               ResolveFileName(CompanionName(target, "MAR")),
+                               ResolveFileName(CompanionName(target, "TAG"))};
+  const std::string new_cards = HiddenFileBeside(names[0]);
+  if (new_cards.empty()) return ExportInPlace(card_file, target);
+  UndoList undo;
+  undo.Add([new_cards] { ::unlink(new_cards.c_str()); });
+  const std::string new_marks = HiddenFileBeside(names[1]);
+  if (new_marks.empty()) ThrowErrno(errno, "create beside " + names[1]);
+  undo.Add([new_marks] { ::unlink(new_marks.c_str()); });
+
+  const int32_t copied = WriteMarkedCards(card_file, new_cards, new_marks);
+  PreparedReplacement count(names[2], std::to_string(copied - 1) + "\r\n", /*durable=*/true);
+
+  if (FileExists(names[2])) {
+    std::string old_count(64, '\0');
+    {
+      const PosixFile file = PosixFile::OpenExisting(names[2], O_RDONLY);
+      old_count.resize(file.ReadUpTo(old_count.data(), old_count.size(), 0));
+      if (old_count.size() == 64) old_count.clear();  // not a count file: nothing to restore
+    }
+    WriteLastIndex(target, -1);
+    if (!old_count.empty()) {
+      undo.Add([name = names[2], old_count] { ReplaceFile(name, old_count, true); });
+    }
+  }
+  std::vector<std::string> old_files;
+  const std::string* new_files[] = {&new_cards, &new_marks};
+  for (int i = 0; i < 2; ++i) {
+    if (FileExists(names[i])) {
+      std::string aside = HiddenFileBeside(names[i]);
+      if (aside.empty()) ThrowErrno(errno, "create beside " + names[i]);
+      undo.Add([aside] { ::unlink(aside.c_str()); });
+      Rename(names[i], aside);
+      undo.Add([aside, name = names[i]] { Rename(aside, name); });
+      old_files.push_back(aside);
+    }
+    Rename(*new_files[i], names[i]);
+    undo.Add([name = names[i]] { ::unlink(name.c_str()); });
+  }
+  count.Commit();
+  undo.Done();
+  for (const std::string& aside : old_files) {
+    if (::unlink(aside.c_str()) != 0) ThrowErrno(errno, "delete " + aside);
+  }
   return copied;
 }
 

@@ -5,18 +5,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "catalogue/files/catalogue_files.hh"
+#include "catalogue/files/posix_file.hh"
 #include "catalogue/files/run_time_error.hh"
 
 namespace bukiva {
 
 namespace {
-
-void DeleteFile(const std::string& name) {
-  const std::string existing = ResolveFileName(name);
-  if (::unlink(existing.c_str()) != 0) ThrowErrno(errno, "delete " + existing);
-}
 
 void RenameFile(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, "rename " + from);
@@ -49,10 +47,38 @@ bool SharesFiles(const CatalogueFileIds& open, const std::string& chosen) {
   return false;
 }
 
+// Each existing file is first moved to a hidden name beside it, and only when all are moved are
+// they removed: a failure while moving puts back the ones moved, so the catalogue is there whole
+// or gone whole. A file already missing is passed over.
 void DeleteCatalogueFiles(const std::string& card_file) {
-  DeleteFile(card_file);
-  DeleteFile(CompanionName(card_file, "TAG"));
-  DeleteFile(CompanionName(card_file, "MAR"));
+  std::vector<std::pair<std::string, std::string>> moved;  // name, hidden name
+  try {
+    for (const std::string& name : {card_file, CompanionName(card_file, "TAG"),
+                                    CompanionName(card_file, "MAR")}) {
+      if (!FileExists(name)) continue;
+      const std::string existing = ResolveFileName(name);
+      const size_t slash = existing.rfind('/');
+      std::string aside =
+          (slash == std::string::npos ? "" : existing.substr(0, slash + 1)) + ".bukiva-old-XXXXXX";
+      std::optional<PosixFile> placeholder = PosixFile::TryCreateUnique(aside);
+      if (!placeholder) ThrowErrno(errno, "delete " + existing);
+      placeholder->Close();
+      if (::rename(existing.c_str(), aside.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(aside.c_str());
+        ThrowErrno(err, "delete " + existing);
+      }
+      moved.emplace_back(existing, aside);
+    }
+  } catch (...) {
+    for (auto file = moved.rbegin(); file != moved.rend(); ++file) {
+      ::rename(file->second.c_str(), file->first.c_str());
+    }
+    throw;
+  }
+  for (const auto& [name, aside] : moved) {
+    if (::unlink(aside.c_str()) != 0) ThrowErrno(errno, "delete " + name);
+  }
 }
 
 RenameOutcome RenameCatalogueFiles(const std::string& card_file,

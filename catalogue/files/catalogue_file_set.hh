@@ -29,7 +29,8 @@ CatalogueFileIds IdsOfCatalogueFiles(const std::string& card_file);
 // True when any existing file of the catalogue `chosen` is one of the files in `open`.
 bool SharesFiles(const CatalogueFileIds& open, const std::string& chosen);
 
-// Deletes the catalogue's files: the card file, then the count file, then the mark file.
+// Deletes the catalogue's files (card, count, mark file), all or none; a missing one is passed
+// over.
 void DeleteCatalogueFiles(const std::string& card_file);
 
 enum class RenameOutcome { kRenamed, kNameTaken };
