@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "catalogue/files/catalogue_file_set.hh"
 #include "catalogue/files/catalogue_files.hh"
+#include "catalogue/files/posix_file.hh"
+#include "catalogue/files/record_shift.hh"
 #include "catalogue/files/run_time_error.hh"
 #include "catalogue/files/word_match.hh"
 #include "tests/support/temp_dir.hh"
@@ -134,6 +137,15 @@ TEST(CatalogueFileSetTest, DeleteRemovesTheThreeFiles) {
   EXPECT_FALSE(FileExists("K.BIB") || FileExists("K.MAR") || FileExists("K.TAG"));
 }
 
+TEST(CatalogueFileSetTest, DeleteHasNoTroubleWithMissingFiles) {
+  TempDir dir;
+  LayOut(dir, {"A"}, {0});
+  std::remove("K.TAG");
+  DeleteCatalogueFiles("K.BIB");
+  EXPECT_FALSE(FileExists("K.BIB") || FileExists("K.MAR"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));  // nothing set aside stays behind
+}
+
 TEST(CatalogueFileSetTest, RenameMovesAllThreeOrRefusesATakenName) {
   TempDir dir;
   LayOut(dir, {"A"}, {0});
@@ -157,6 +169,35 @@ TEST(CatalogueFileSetTest, SharesFilesByIdentityNotByName) {
   const CatalogueFileIds open = IdsOfCatalogueFiles("K.BIB");
   EXPECT_TRUE(SharesFiles(open, "./K.BIB"));
   EXPECT_FALSE(SharesFiles(open, "ANDERE.BIB"));
+}
+
+TEST(ShiftRecordsTest, UndoPutsEveryRecordBack) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += MarkOf(i % 200);
+  dir.WriteFile("R", bytes);
+  PosixFile file = PosixFile::OpenExisting("R");
+  const std::string removed = bytes.substr(10 * kMarkRecordBytes, kMarkRecordBytes);
+  ShiftRecordsDown(file, kMarkRecordBytes, 11, 4999);
+  UndoShiftRecordsDown(file, kMarkRecordBytes, 11, 4999,
+                       reinterpret_cast<const uint8_t*>(removed.data()));
+  file.Close();
+  EXPECT_EQ(dir.ReadFile("R"), bytes);
+}
+
+TEST(ShiftRecordsTest, AFailedReadOnTheWayPutsEveryRecordBack) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += std::string(kSlotBytes, static_cast<char>(i % 251));
+  dir.WriteFile("R", bytes);
+  PosixFile file = PosixFile::OpenExisting("R");
+  const std::string removed = bytes.substr(0, kSlotBytes);
+  // The file ends before record 3500: blocks of about 900 records move, then one cannot be read.
+  EXPECT_THROW(ShiftRecordsDownOrRestore(file, kSlotBytes, 1, 3500,
+                                         reinterpret_cast<const uint8_t*>(removed.data())),
+               RunTimeError);
+  file.Close();
+  EXPECT_EQ(dir.ReadFile("R"), bytes);
 }
 
 }  // namespace
