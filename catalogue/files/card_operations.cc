@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "catalogue/files/catalogue_files.hh"
@@ -67,7 +69,11 @@ void DeleteCardRecord(const std::string& card_file, int32_t k, int32_t last) {
     try {
       count.Commit();
     } catch (...) {
-      if (marks) UndoShiftRecordsDown(*marks, kMarkRecordBytes, k + 1, mark_last, removed_mark);
+      try {
+        if (marks) UndoShiftRecordsDown(*marks, kMarkRecordBytes, k + 1, mark_last, removed_mark);
+      } catch (...) {
+        // The first failure is the one reported.
+      }
       throw;
     }
   } catch (...) {
@@ -91,8 +97,9 @@ void DeleteCardRecord(const std::string& card_file, int32_t k, int32_t last) {
 }
 
 // The mark file is overwritten in place and cut to length at the end, rather than truncated
-// first: a kill midway must not leave cards without their mark records. The words it held are
-// read first, so that a failed write can put them back: the marks are as before or all gone.
+// first: a kill midway must not leave cards without their mark records. Each block is read
+// before it is overwritten, and the words that were not 0 are kept, so that a failed write can
+// put them back: the marks are as before or all gone. A block of zeros already is not written.
 void UnmarkAllRecords(const std::string& card_file) {
   const int32_t last_index = ReadLastIndex(card_file);
   const std::string name = CompanionName(card_file, "MAR");
@@ -101,44 +108,43 @@ void UnmarkAllRecords(const std::string& card_file) {
   struct stat info {};
   const int64_t original_bytes = ::fstat(marks.fd(), &info) == 0 ? info.st_size : 0;
   const int64_t wanted = int64_t{last_index} + 1;
-  const int64_t held = std::min<int64_t>(wanted, original_bytes / kMarkRecordBytes);
-  std::vector<uint8_t> block(static_cast<size_t>(kMarksPerBlock) * kMarkRecordBytes);
-  std::vector<int16_t> old_words(static_cast<size_t>(std::max<int64_t>(held, 0)));
-  for (int64_t first = 0; first < held; first += kMarksPerBlock) {
-    const int64_t count = std::min<int64_t>(kMarksPerBlock, held - first);
-    marks.ReadExactly(block.data(), static_cast<size_t>(count) * kMarkRecordBytes,
-                      first * kMarkRecordBytes);
-    for (int64_t i = 0; i < count; ++i) {
-      const uint8_t* record = block.data() + i * kMarkRecordBytes;
-      old_words[first + i] = static_cast<int16_t>(record[0] | (record[1] << 8));
-    }
-  }
-
-  const std::vector<uint8_t> unmarked(block.size());
-  int64_t first = 0;
+  // Read in small pieces into one buffer that stays mapped: fresh pages for every block of a
+  // 25 MiB file would cost more than the reading.
+  constexpr int32_t kMarksPerRead = 512;
+  std::vector<uint8_t> piece(static_cast<size_t>(kMarksPerRead) * kMarkRecordBytes);
+  const std::vector<uint8_t> unmarked(static_cast<size_t>(kMarksPerBlock) * kMarkRecordBytes);
+  std::vector<std::pair<int32_t, uint16_t>> set_before;  // record, its word
   try {
-    for (; first < wanted;) {
+    for (int64_t first = 0; first < wanted;) {
       const int64_t count = std::min<int64_t>(kMarksPerBlock, wanted - first);
-      marks.WriteAll(unmarked.data(), static_cast<size_t>(count) * kMarkRecordBytes,
-                     first * kMarkRecordBytes);
+      bool zeros_already = true;
+      for (int64_t from = first; from < first + count; from += kMarksPerRead) {
+        const size_t bytes =
+            static_cast<size_t>(std::min<int64_t>(kMarksPerRead, first + count - from)) *
+            kMarkRecordBytes;
+        const size_t got = marks.ReadUpTo(piece.data(), bytes, from * kMarkRecordBytes);
+        for (size_t at = 0; at + kMarkRecordBytes <= got; at += kMarkRecordBytes) {
+          const auto word = static_cast<uint16_t>(piece[at] | (piece[at + 1] << 8));
+          if (word != 0) set_before.emplace_back(from + at / kMarkRecordBytes, word);
+        }
+        zeros_already = zeros_already && got == bytes &&
+                        std::memcmp(piece.data(), unmarked.data(), bytes) == 0;
+      }
+      if (!zeros_already) {
+        marks.WriteAll(unmarked.data(), static_cast<size_t>(count) * kMarkRecordBytes,
+                       first * kMarkRecordBytes);
+      }
       first += count;
     }
   } catch (...) {
-    // Puts back the blocks written so far and the one that failed.
     try {
-      const int64_t end = std::min<int64_t>(held, first + kMarksPerBlock);
-      for (int64_t from = 0; from < end; from += kMarksPerBlock) {
-        const int64_t count = std::min<int64_t>(kMarksPerBlock, end - from);
-        std::fill(block.begin(), block.end(), 0);
-        for (int64_t i = 0; i < count; ++i) {
-          const auto word = static_cast<uint16_t>(old_words[from + i]);
-          block[i * kMarkRecordBytes] = static_cast<uint8_t>(word & 0xFF);
-          block[i * kMarkRecordBytes + 1] = static_cast<uint8_t>(word >> 8);
-        }
-        marks.WriteAll(block.data(), static_cast<size_t>(count) * kMarkRecordBytes,
-                       from * kMarkRecordBytes);
+      for (const auto& [k, word] : set_before) {
+        uint8_t record[kMarkRecordBytes] = {};
+        record[0] = static_cast<uint8_t>(word & 0xFF);
+        record[1] = static_cast<uint8_t>(word >> 8);
+        marks.WriteAll(record, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
       }
-      marks.Truncate(std::max(original_bytes, held * kMarkRecordBytes));
+      marks.Truncate(original_bytes);
       if (!existed) ::unlink(marks.name().c_str());
     } catch (...) {
       // The first failure is the one reported.

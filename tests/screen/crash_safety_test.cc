@@ -248,9 +248,9 @@ class CrashSafetyTest : public ::testing::Test {
         const ChildRun failed = run(SyscallFault{point, error});
         ++runs;
         const std::string state = VisibleState();
-        const std::string at = std::string(error == ENOSPC ? "ENOSPC" : "EIO") + " at call " +
+        const std::string at = std::string(error == ENOSPC ? "ENOSPC" : "EIO") + " at write " +
                                std::to_string(point) + " of " +
-                               std::to_string(probe.syscalls.size());
+                               std::to_string(FaultPoints(probe.syscalls).size());
         EXPECT_TRUE(state == before || state == after)
             << code << ": neither before nor after, " << at << ": "
             << state.substr(state.rfind('|') == std::string::npos ? 0 : state.rfind('|'), 200);

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <set>
 
+// Skipping a call and giving it a result goes through the x86-64 registers.
+static_assert(sizeof(void*) == 8 && __x86_64__, "fault injection is written for x86-64");
+
 namespace bukiva::test {
 namespace {
 
@@ -49,6 +52,8 @@ ChildRun RunTracedChild(const std::function<void()>& prepare,
   run.traced = true;
   ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   int pass_signal = 0;
+  size_t disk_calls = 0;  // calls so far that CanFailOnDisk
+  bool failing = false;   // the call now running is the one made to fail
   while (true) {
     if (ptrace(PTRACE_SYSCALL, pid, nullptr, pass_signal) != 0) break;
     pass_signal = 0;
@@ -65,8 +70,8 @@ ChildRun RunTracedChild(const std::function<void()>& prepare,
     }
     __ptrace_syscall_info info{};
     if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) continue;
-    if (info.op == PTRACE_SYSCALL_INFO_EXIT && run.failed && fault &&
-        run.syscalls.size() == fault->at) {
+    if (info.op == PTRACE_SYSCALL_INFO_EXIT && failing) {
+      failing = false;
       // The skipped call comes back with the injected error.
       user_regs_struct regs{};
       ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
@@ -82,13 +87,14 @@ ChildRun RunTracedChild(const std::function<void()>& prepare,
       run.killed = true;
       return run;
     }
-    if (fault && run.syscalls.size() == fault->at) {
+    if (fault && CanFailOnDisk(static_cast<long>(info.entry.nr)) && ++disk_calls == fault->at) {
       // Number -1 makes the kernel skip the call.
       user_regs_struct regs{};
       ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
       regs.orig_rax = static_cast<unsigned long long>(-1);
       ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
       run.failed = true;
+      failing = true;
     }
   }
   kill(pid, SIGKILL);
@@ -114,8 +120,8 @@ bool CanFailOnDisk(long nr) {
 
 std::vector<size_t> FaultPoints(const std::vector<long>& syscalls) {
   std::vector<size_t> points;
-  for (size_t i = 0; i < syscalls.size(); ++i) {
-    if (CanFailOnDisk(syscalls[i])) points.push_back(i + 1);
+  for (long nr : syscalls) {
+    if (CanFailOnDisk(nr)) points.push_back(points.size() + 1);
   }
   return points;
 }

@@ -18,7 +18,9 @@ struct ChildRun {
   std::vector<long> syscalls;  // numbers of the calls entered, in order
 };
 
-// The k-th traced call (from 1) is skipped and returns -error.
+// The at-th traced call (from 1) of those that CanFailOnDisk is skipped and returns -error.
+// Counting only those keeps the point on the same write when other calls (a directory read,
+// say) come in another number.
 struct SyscallFault {
   size_t at;
   int error;
@@ -37,7 +39,7 @@ bool ChangesFiles(long syscall_number);
 // System calls whose failure a full or failing disk reports: writes, truncates, renames and
 // flushes.
 bool CanFailOnDisk(long syscall_number);
-// The calls (from 1) of a probe run that CanFailOnDisk.
+// The fault points of a probe run: 1 .. the number of its calls that CanFailOnDisk.
 std::vector<size_t> FaultPoints(const std::vector<long>& syscalls);
 
 // Kill points for an operation whose probe run entered the given calls: before every call that
