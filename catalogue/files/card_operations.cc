@@ -1,5 +1,6 @@
 #include "catalogue/files/card_operations.hh"
 
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -264,10 +265,23 @@ class UndoList {
 // place, and the count renamed in last; the old files are removed after that. A failed step puts
 // back what the steps before it did: the target is as before, and a new target leaves no file.
 int32_t ExportMarkedCards(const std::string& card_file, const std::string& target) {
-  const std::string names[] = {ResolveFileName(target),
-                               ResolveFileName(CompanionName(target, "MAR")),
-                               ResolveFileName(CompanionName(target, "TAG"))};
-  const std::string new_cards = HiddenFileBeside(names[0]);
+  std::string names[] = {ResolveFileName(target), ResolveFileName(CompanionName(target, "MAR")),
+                         ResolveFileName(CompanionName(target, "TAG"))};
+  bool in_place = false;
+  for (std::string& name : names) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) continue;
+    // What an open for writing would refuse (a FIFO, a device, a directory) stays refused.
+    if (!S_ISREG(st.st_mode)) ThrowErrno(EACCES, "open " + name);
+    // Through a symbolic link the file it points to is replaced, and the link stays; a file
+    // with more names or of another owner stays that one file, written in place.
+    if (char* real = ::realpath(name.c_str(), nullptr)) {
+      name = real;
+      ::free(real);
+    }
+    in_place = in_place || st.st_nlink > 1 || st.st_uid != ::geteuid();
+  }
+  const std::string new_cards = in_place ? "" : HiddenFileBeside(names[0]);
   if (new_cards.empty()) return ExportInPlace(card_file, target);
   UndoList undo;
   undo.Add([new_cards] { ::unlink(new_cards.c_str()); });

@@ -251,6 +251,7 @@ class CrashSafetyTest : public ::testing::Test {
         const std::string at = std::string(error == ENOSPC ? "ENOSPC" : "EIO") + " at write " +
                                std::to_string(point) + " of " +
                                std::to_string(FaultPoints(probe.syscalls).size());
+        EXPECT_TRUE(failed.failed) << code << ": no call made to fail, " << at;
         EXPECT_TRUE(state == before || state == after)
             << code << ": neither before nor after, " << at << ": "
             << state.substr(state.rfind('|') == std::string::npos ? 0 : state.rfind('|'), 200);
