@@ -70,6 +70,7 @@ void DeleteCardRecord(const std::string& card_file, int32_t k, int32_t last) {
     try {
       count.Commit();
     } catch (...) {
+      if (count.committed()) throw;  // the catalogue is as after
       try {
         if (marks) UndoShiftRecordsDown(*marks, kMarkRecordBytes, k + 1, mark_last, removed_mark);
       } catch (...) {
@@ -78,6 +79,7 @@ void DeleteCardRecord(const std::string& card_file, int32_t k, int32_t last) {
       throw;
     }
   } catch (...) {
+    if (count.committed()) throw;
     try {
       UndoShiftRecordsDown(cards, kSlotBytes, k + 1, last, removed_slot);
     } catch (...) {
@@ -318,7 +320,12 @@ int32_t ExportMarkedCards(const std::string& card_file, const std::string& targe
     Rename(*new_files[i], names[i]);
     undo.Add([name = names[i]] { ::unlink(name.c_str()); });
   }
-  count.Commit();
+  try {
+    count.Commit();
+  } catch (...) {
+    if (count.committed()) undo.Done();  // the export has happened; only flushing failed
+    throw;
+  }
   undo.Done();
   for (const std::string& aside : old_files) {
     if (::unlink(aside.c_str()) != 0) ThrowErrno(errno, "delete " + aside);

@@ -102,8 +102,13 @@ PreparedReplacement::~PreparedReplacement() {
 
 void PreparedReplacement::Commit() {
   if (temp_name_.empty()) {
-    WriteInPlace(target_, text_, durable_);
+    PosixFile file = PosixFile::OpenExisting(target_, O_WRONLY);
+    file.WriteAll(text_.data(), text_.size(), 0);
+    // The number now reads as the new one, whatever is cut or flushed after it.
     committed_ = true;
+    file.Truncate(static_cast<int64_t>(text_.size()));
+    if (durable_) file.Sync();
+    file.Close();
     return;
   }
   if (::rename(temp_name_.c_str(), target_.c_str()) != 0) {

@@ -26,7 +26,10 @@ class PreparedReplacement {
   PreparedReplacement& operator=(const PreparedReplacement&) = delete;
   ~PreparedReplacement();
 
+  // A failure after the new text is in place (cutting or flushing a file written in place)
+  // still throws, with committed() true: the change has happened.
   void Commit();
+  bool committed() const { return committed_; }
 
  private:
   std::string target_;

@@ -398,6 +398,8 @@ struct FaultCase {
   std::function<void(MemoryTerminal&)> script;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
 class FailedWriteTest : public CrashSafetyTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(FailedWriteTest, LeavesTheCataloguesAsBeforeOrAsAfter) {

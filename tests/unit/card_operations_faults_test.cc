@@ -38,6 +38,8 @@ struct FaultCase {
   std::function<void()> operation;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
 class CardOperationFaultTest : public ::testing::TestWithParam<FaultCase> {
  protected:
   void SetUp() override {
@@ -73,13 +75,19 @@ class CardOperationFaultTest : public ::testing::TestWithParam<FaultCase> {
     std::ofstream(dir_ / "ALT.BIB", std::ios::binary) << cards_.substr(0, 3 * kSlotBytes);
     std::ofstream(dir_ / "ALT.MAR", std::ios::binary) << marks_.substr(0, 3 * kMarkRecordBytes);
     std::ofstream(dir_ / "ALT.TAG", std::ios::binary) << "2\r\n";
+    std::ofstream(dir_ / "LEER.TAG", std::ios::binary) << "-1\r\n";  // a new catalogue
+    // A count file with a second name is written in place, not replaced.
+    std::ofstream(dir_ / "H.BIB", std::ios::binary) << cards_.substr(0, 12 * kSlotBytes);
+    std::ofstream(dir_ / "H.MAR", std::ios::binary) << marks_.substr(0, 12 * kMarkRecordBytes);
+    std::ofstream(dir_ / "H.TAG", std::ios::binary) << "11\r\n";
+    fs::create_hard_link(dir_ / "H.TAG", dir_ / "H-LINK.TAG");
   }
 
   // What a reader sees: per catalogue the files there, the count, and the cards and mark words
   // up to it; and every other file in the directory.
   std::string State() const {
     std::string state;
-    for (const std::string base : {"K", "ALT", "NEU"}) {
+    for (const std::string base : {"K", "ALT", "NEU", "LEER", "H"}) {
       state += "|" + base + ":";
       for (const char* ext : {"BIB", "TAG", "MAR"}) {
         state += fs::exists(dir_ / (base + "." + ext)) ? ext : "---";
@@ -140,8 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"DeleteFirstCards", [] { DeleteCardRecord("K.BIB", 2, kCards - 1); }},
         FaultCase{"DeleteLastCard", [] { DeleteCardRecord("K.BIB", kCards - 1, kCards - 1); }},
+        FaultCase{"DeleteWithLinkedCountFile", [] { DeleteCardRecord("H.BIB", 0, 11); }},
         FaultCase{"Duplicate", [] { DuplicateCardRecord("K.BIB", 100); }},
         FaultCase{"Append", [] { AppendCardRecord("K.BIB", CardRecord{}); }},
+        FaultCase{"FirstCard", [] { AppendCardRecord("LEER.BIB", CardRecord{}); }},
         FaultCase{"UnmarkAll", [] { UnmarkAllRecords("K.BIB"); }},
         FaultCase{"MarkByWord",
                   [] { MarkCardsWithWord("K.BIB", MarkFields(2), "Roman", kCards - 1); }},
