@@ -292,7 +292,7 @@ int32_t ExportMarkedCards(const std::string& card_file, const std::string& targe
   undo.Add([new_marks] { ::unlink(new_marks.c_str()); });
 
   const int32_t copied = WriteMarkedCards(card_file, new_cards, new_marks);
-  PreparedReplacement count(names[2], std::to_string(copied - 1) + "\r\n", /*durable=*/true);
+  PreparedReplacement count(names[2], std::to_string(copied - 1) + "\r\n", /*durable=*/false);
 
   if (FileExists(names[2])) {
     std::string old_count(64, '\0');

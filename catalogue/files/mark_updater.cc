@@ -25,6 +25,7 @@ MarkUpdater::MarkUpdater(const std::string& catalogue_name, bool create_when_mis
     : file_(OpenMarks(catalogue_name, create_when_missing)) {
   struct stat info {};
   if (::fstat(file_.fd(), &info) == 0) original_bytes_ = info.st_size;
+  were_zero_.resize(static_cast<size_t>(original_bytes_ / kMarkRecordBytes / 64 + 1));
 }
 
 MarkUpdater::~MarkUpdater() {
@@ -50,7 +51,11 @@ void MarkUpdater::SetMark(int32_t k, int16_t value) {
   uint8_t* record = block_.data() + static_cast<size_t>(k - first_) * kMarkRecordBytes;
   const auto old = static_cast<int16_t>(record[0] | (record[1] << 8));
   if (old != value && RecordOffset(k, kMarkRecordBytes) < original_bytes_) {
-    changed_.emplace_back(k, old);
+    if (old == 0) {
+      were_zero_[static_cast<size_t>(k) / 64] |= uint64_t{1} << (k % 64);
+    } else {
+      changed_.emplace_back(k, old);
+    }
   }
   std::memset(record, 0, kMarkRecordBytes);
   const auto word = static_cast<uint16_t>(value);
@@ -73,6 +78,12 @@ void MarkUpdater::Restore() noexcept {
   finished_ = true;
   dirty_from_ = -1;
   try {
+    for (size_t word_index = 0; word_index < were_zero_.size(); ++word_index) {
+      for (uint64_t bits = were_zero_[word_index]; bits != 0; bits &= bits - 1) {
+        const auto k = static_cast<int32_t>(word_index * 64 + __builtin_ctzll(bits));
+        changed_.emplace_back(k, 0);
+      }
+    }
     for (const auto& [k, word] : changed_) {
       uint8_t record[kMarkRecordBytes] = {};
       record[0] = static_cast<uint8_t>(static_cast<uint16_t>(word) & 0xFF);

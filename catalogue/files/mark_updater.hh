@@ -42,6 +42,9 @@ class MarkUpdater {
   int32_t dirty_to_ = -1;
   bool finished_ = false;
   int64_t original_bytes_ = 0;
+  // Records changed so far, for Restore: those that were 0 as one bit each (a pass over 200,000
+  // cards keeps 25 KiB), any other word as a pair.
+  std::vector<uint64_t> were_zero_;
   std::vector<std::pair<int32_t, int16_t>> changed_;  // record, its word before
 };
 
