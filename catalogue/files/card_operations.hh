@@ -1,6 +1,8 @@
 // Card writes that touch more than one file of a catalogue. Each takes the card file's name and
-// derives the count and mark files from it; the order of writes is given next to each, so that a
-// kill at any point leaves a catalogue whose count names only cards and marks that exist.
+// derives the count and mark files from it; the order of writes is given next to each. A kill at
+// any point leaves a catalogue whose count names only cards and marks that exist; a single failed
+// write, truncate, rename or flush leaves it exactly as before or exactly as after, and the
+// failure goes on to the caller as a RunTimeError.
 #pragma once
 
 #include <cstdint>
