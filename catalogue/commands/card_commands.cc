@@ -1,15 +1,11 @@
 #include "catalogue/commands/card_commands.hh"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <optional>
 
 #include "catalogue/commands/card_display.hh"
 #include "catalogue/commands/catalogue_guard.hh"
+#include "catalogue/files/card_operations.hh"
 #include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/posix_file.hh"
-#include "catalogue/files/record_shift.hh"
 #include "editing/card_editor.hh"
 #include "editing/card_form.hh"
 #include "screen/cp437.hh"
@@ -35,34 +31,6 @@ bool WorthKeeping(const CardRecord& card) {
 }
 
 void BlankStatusCorner(App& app) { app.screen.WriteAt(77, 25, 7, 0, "    "); }
-
-// Moves cards first + 1 .. last (and their marks) one place down, then the count to last - 1,
-// and only then empties slot last: a crash before the count leaves the last card twice, never
-// an empty card inside the catalogue.
-void CloseGap(const CatalogueSession& s, int32_t first, int32_t last) {
-  PosixFile cards = PosixFile::OpenExisting(s.CardFile());
-  ShiftRecordsDown(cards, kSlotBytes, first + 1, last);
-  // Marks follow their cards, so that mark k still describes card k.
-  std::optional<PosixFile> marks = PosixFile::TryOpenExisting(s.mark_file_name);
-  if (marks) {
-    // A mark file shorter than the catalogue (damaged, or written elsewhere) moves what it
-    // holds; the cards are moved already and must not be left without their count.
-    struct stat info {};
-    const int64_t records = ::fstat(marks->fd(), &info) == 0 ? info.st_size / kMarkRecordBytes : 0;
-    const int32_t mark_last = static_cast<int32_t>(std::min<int64_t>(last, records - 1));
-    ShiftRecordsDown(*marks, kMarkRecordBytes, first + 1, mark_last);
-  }
-  WriteLastIndex(s.CardFile(), last - 1);
-  uint8_t slot[kSlotBytes];
-  EncodeCard(CardRecord{}, slot);
-  cards.WriteAll(slot, kSlotBytes, RecordOffset(last, kSlotBytes));
-  cards.Close();
-  if (marks) {
-    const uint8_t unmarked[kMarkRecordBytes] = {};
-    marks->WriteAll(unmarked, kMarkRecordBytes, RecordOffset(last, kMarkRecordBytes));
-    marks->Close();
-  }
-}
 
 }  // namespace
 
@@ -135,14 +103,7 @@ void DuplicateCard(App& app) {
     app.Message(Cp("Datei konnte nicht gefunden werden."));
     return;
   }
-  const int32_t n = ReadLastIndex(s.CardFile());
-  // The copy and its mark are written before the count, so a failure in between leaves the
-  // count naming only cards that exist.
-  s.card = ReadCard(s.CardFile(), s.current_card);
-  WriteCard(s.CardFile(), n + 1, s.card);
-  WriteMark(s.CardFile(), n + 1, 0);
-  WriteLastIndex(s.CardFile(), n + 1);
-  s.current_card = n + 1;
+  s.current_card = DuplicateCardRecord(s.CardFile(), s.current_card);
   ShowCard(app, s.current_card);
 }
 
@@ -178,7 +139,7 @@ void DeleteCard(App& app) {
     ReportCardChangedElsewhere(app);
     return;
   }
-  CloseGap(s, s.current_card, n);
+  DeleteCardRecord(s.CardFile(), s.current_card, n);
   s.card = CardRecord{};
   // The first card of a new catalogue is typed without holding up other programs.
   guard.Release();

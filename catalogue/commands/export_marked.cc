@@ -1,25 +1,14 @@
 #include "catalogue/commands/export_marked.hh"
 
-#include <filesystem>
-
 #include "catalogue/commands/ask_file_name.hh"
 #include "catalogue/commands/card_display.hh"
 #include "catalogue/commands/catalogue_guard.hh"
+#include "catalogue/files/card_operations.hh"
+#include "catalogue/files/catalogue_file_set.hh"
 #include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/slot_reader.hh"
 #include "screen/cp437.hh"
 
 namespace bukiva {
-
-namespace {
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  const bool same = std::filesystem::equivalent(ResolveFileName(a), ResolveFileName(b), error);
-  return !error && same;
-}
-
-}  // namespace
 
 std::string ExportTargetName(std::string_view typed) {
   const size_t dot = typed.find('.');
@@ -28,16 +17,7 @@ std::string ExportTargetName(std::string_view typed) {
 }
 
 bool ExportWouldOverwrite(const std::string& catalogue_name, const std::string& target_name) {
-  const std::string own[] = {catalogue_name, CompanionName(catalogue_name, "TAG"),
-                             CompanionName(catalogue_name, "MAR")};
-  const std::string target[] = {target_name, CompanionName(target_name, "TAG"),
-                                CompanionName(target_name, "MAR")};
-  for (const std::string& t : target) {
-    for (const std::string& o : own) {
-      if (SameFile(t, o)) return true;
-    }
-  }
-  return false;
+  return SharesFiles(IdsOfCatalogueFiles(catalogue_name), target_name);
 }
 
 void ExportMarked(App& app) {
@@ -64,25 +44,7 @@ void ExportMarked(App& app) {
   if (!source) return;
   const CatalogueGuard written(app, target, LockKind::Exclusive);
   if (!written) return;
-  const int32_t last_index = ReadLastIndex(s.CardFile());
-  MarkFileScanner marks(s.CardFile());
-  CardFileScanner cards(s.CardFile());
-  // An overwritten target is an empty catalogue until its last file is written: a crash midway
-  // must not leave an old count naming cards that are no longer there.
-  if (FileExists(CompanionName(target, "TAG"))) WriteLastIndex(target, -1);
-  RecordFileWriter copies(target, kSlotBytes);
-  for (int32_t i = 0; i <= last_index; ++i) {
-    if (marks.Marked(i)) copies.AddRecord(cards.Slot(i));
-  }
-  const int32_t copied = copies.records_written();
-  marks.Close();
-  cards.Close();
-  copies.Finish();
-
-  RecordFileWriter new_marks(CompanionName(target, "MAR"), kMarkRecordBytes);
-  for (int32_t j = 0; j < copied; ++j) new_marks.AddMark(1);
-  new_marks.Finish();
-  WriteLastIndex(target, copied - 1);
+  ExportMarkedCards(s.CardFile(), target);
 }
 
 }  // namespace bukiva

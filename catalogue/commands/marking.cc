@@ -6,8 +6,8 @@
 
 #include "catalogue/commands/card_display.hh"
 #include "catalogue/commands/catalogue_guard.hh"
+#include "catalogue/files/card_operations.hh"
 #include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/mark_updater.hh"
 #include "catalogue/files/posix_file.hh"
 #include "catalogue/files/slot_reader.hh"
 #include "catalogue/files/word_match.hh"
@@ -107,29 +107,10 @@ void MarkByWord(App& app, int kind) {
   if (!guard) return;
   const int32_t last_index = ReadLastIndex(s.CardFile());
   if (last_index < 0) return;
-  MarkUpdater marks(s.CardFile(), /*create_when_missing=*/true);
-  CardFileScanner cards(s.CardFile());
-  WordScan scan(cards, MarkFields(kind), *word, last_index);
-  while (const std::optional<FieldHit> hit = scan.Next()) marks.SetMark(hit->card, 1);
-  cards.Close();
-  marks.Finish();
+  MarkCardsWithWord(s.CardFile(), MarkFields(kind), *word, last_index);
 }
 
-void UnmarkAll(const std::string& catalogue_name) {
-  const int32_t last_index = ReadLastIndex(catalogue_name);
-  // Overwritten in place and cut to length at the end, rather than truncated first: a crash
-  // midway must not leave cards without their mark records.
-  PosixFile marks = PosixFile::OpenOrCreate(MarkFileName(catalogue_name));
-  const std::vector<uint8_t> unmarked(static_cast<size_t>(kMarksPerBlock) * kMarkRecordBytes);
-  for (int64_t first = 0; first <= last_index;) {
-    const int64_t count = std::min<int64_t>(kMarksPerBlock, last_index - first + 1);
-    marks.WriteAll(unmarked.data(), static_cast<size_t>(count) * kMarkRecordBytes,
-                   first * kMarkRecordBytes);
-    first += count;
-  }
-  marks.Truncate(std::max<int64_t>(0, int64_t{last_index} + 1) * kMarkRecordBytes);
-  marks.Close();
-}
+void UnmarkAll(const std::string& catalogue_name) { UnmarkAllRecords(catalogue_name); }
 
 void NextMarked(App& app) {
   if (!app.RequireCatalogue()) return;

@@ -134,19 +134,36 @@ int32_t AppendCardRecord(const std::string& catalogue_name, const CardRecord& ca
   const int32_t n = ReadLastIndex(catalogue_name);
   if (n == std::numeric_limits<int32_t>::max()) throw RunTimeError(201, "card index overflow");
   const int32_t k = n + 1;
-  {
-    PosixFile file =
-        n == -1 ? PosixFile::Create(catalogue_name) : PosixFile::OpenExisting(catalogue_name);
-    uint8_t slot[kSlotBytes];
-    EncodeCard(card, slot);
-    file.WriteAll(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
-    file.Close();
+  // Files this append brings into being go again when it fails: a catalogue whose first card
+  // could not be stored stays as it was.
+  const std::string mark_file = CompanionName(catalogue_name, "MAR");
+  const bool new_cards = n == -1 && !FileExists(catalogue_name);
+  const bool new_marks = !FileExists(mark_file);
+  try {
+    {
+      PosixFile file =
+          n == -1 ? PosixFile::Create(catalogue_name) : PosixFile::OpenExisting(catalogue_name);
+      uint8_t slot[kSlotBytes];
+      EncodeCard(card, slot);
+      file.WriteAll(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
+      file.Close();
+    }
+    // The mark goes before the count: a crash in between must not leave a card without its
+    // mark record, which every display of that card reads.
+    PosixFile marks = PosixFile::OpenOrCreate(mark_file);
+    WriteMarkRecord(marks, k, 0);
+    WriteLastIndex(catalogue_name, k);
+  } catch (...) {
+    try {
+      if (ReadLastIndex(catalogue_name) != k) {
+        if (new_cards) ::unlink(ResolveFileName(catalogue_name).c_str());
+        if (new_marks) ::unlink(ResolveFileName(mark_file).c_str());
+      }
+    } catch (...) {
+      // The first failure is the one reported.
+    }
+    throw;
   }
-  // The mark goes before the count: a crash in between must not leave a card without its
-  // mark record, which every display of that card reads.
-  PosixFile marks = PosixFile::OpenOrCreate(CompanionName(catalogue_name, "MAR"));
-  WriteMarkRecord(marks, k, 0);
-  WriteLastIndex(catalogue_name, k);
   return k;
 }
 

@@ -48,30 +48,40 @@ mode_t CurrentUmask() {
 }  // namespace
 
 void ReplaceFile(const std::string& name, std::string_view text, bool durable) {
-  std::string target = ResolveFileName(name);
-  if (target.empty() || target.find('\0') != std::string::npos) {
+  PreparedReplacement(name, text, durable).Commit();
+}
+
+PreparedReplacement::PreparedReplacement(const std::string& name, std::string_view text,
+                                         bool durable)
+    : durable_(durable) {
+  target_ = ResolveFileName(name);
+  if (target_.empty() || target_.find('\0') != std::string::npos) {
     throw RunTimeError(3, "bad file name");
   }
   // Through a symbolic link: the file it points to is replaced, and the link stays.
-  if (char* real = ::realpath(target.c_str(), nullptr)) {
-    target = real;
+  if (char* real = ::realpath(target_.c_str(), nullptr)) {
+    target_ = real;
     ::free(real);
   }
 
   struct stat old;
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && ::access(target.c_str(), W_OK) != 0) ThrowErrno(errno, "write " + target);
+  const bool exists = ::stat(target_.c_str(), &old) == 0;
+  if (exists && ::access(target_.c_str(), W_OK) != 0) ThrowErrno(errno, "write " + target_);
   // The replacement would be a new file of ours: a file with more names (hard links) or of
   // another owner (a catalogue shared in a group) is written in place, so it stays one file
   // with its owner, group and links.
   if (exists && (old.st_nlink > 1 || old.st_uid != ::geteuid())) {
-    return WriteInPlace(target, text, durable);
+    text_ = text;
+    return;
   }
   const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
 
-  std::string temp_name = DirectoryOf(target) + ".bukiva-new-XXXXXX";
+  std::string temp_name = DirectoryOf(target_) + ".bukiva-new-XXXXXX";
   std::optional<PosixFile> temp = PosixFile::TryCreateUnique(temp_name);
-  if (!temp && errno == EACCES && exists) return WriteInPlace(target, text, durable);
+  if (!temp && errno == EACCES && exists) {
+    text_ = text;
+    return;
+  }
   if (!temp) ThrowErrno(errno, "create " + temp_name);
   try {
     if (::fchmod(temp->fd(), mode) != 0) ThrowErrno(errno, "chmod " + temp_name);
@@ -83,12 +93,29 @@ void ReplaceFile(const std::string& name, std::string_view text, bool durable) {
     ::unlink(temp_name.c_str());
     throw;
   }
-  if (::rename(temp_name.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp_name.c_str());
-    ThrowErrno(err, "rename over " + target);
+  temp_name_ = temp_name;
+}
+
+PreparedReplacement::~PreparedReplacement() {
+  if (!committed_ && !temp_name_.empty()) ::unlink(temp_name_.c_str());
+}
+
+void PreparedReplacement::Commit() {
+  if (temp_name_.empty()) {
+    PosixFile file = PosixFile::OpenExisting(target_, O_WRONLY);
+    file.WriteAll(text_.data(), text_.size(), 0);
+    // The number now reads as the new one, whatever is cut or flushed after it.
+    committed_ = true;
+    file.Truncate(static_cast<int64_t>(text_.size()));
+    if (durable_) file.Sync();
+    file.Close();
+    return;
   }
-  if (durable) SyncDirectory(DirectoryOf(target));
+  if (::rename(temp_name_.c_str(), target_.c_str()) != 0) {
+    ThrowErrno(errno, "rename over " + target_);  // the destructor removes the temporary file
+  }
+  committed_ = true;
+  if (durable_) SyncDirectory(DirectoryOf(target_));
 }
 
 }  // namespace bukiva

@@ -15,4 +15,28 @@ namespace bukiva {
 // are flushed to the disk before returning.
 void ReplaceFile(const std::string& name, std::string_view text, bool durable);
 
+// ReplaceFile in two steps, for a write of several files that must take effect at one point:
+// the new text is written (and flushed) beside the file first, where a failure changes nothing,
+// and put in place by Commit, a single rename. A replacement that is never committed leaves the
+// file as it was and removes its temporary file.
+class PreparedReplacement {
+ public:
+  PreparedReplacement(const std::string& name, std::string_view text, bool durable);
+  PreparedReplacement(const PreparedReplacement&) = delete;
+  PreparedReplacement& operator=(const PreparedReplacement&) = delete;
+  ~PreparedReplacement();
+
+  // A failure after the new text is in place (cutting or flushing a file written in place)
+  // still throws, with committed() true: the change has happened.
+  void Commit();
+  bool committed() const { return committed_; }
+
+ private:
+  std::string target_;
+  std::string text_;      // for a file written in place at Commit
+  std::string temp_name_;  // empty: written in place
+  bool durable_;
+  bool committed_ = false;
+};
+
 }  // namespace bukiva

@@ -1,5 +1,7 @@
 #include "catalogue/files/mark_updater.hh"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -20,7 +22,11 @@ PosixFile OpenMarks(const std::string& catalogue_name, bool create_when_missing)
 }  // namespace
 
 MarkUpdater::MarkUpdater(const std::string& catalogue_name, bool create_when_missing)
-    : file_(OpenMarks(catalogue_name, create_when_missing)) {}
+    : file_(OpenMarks(catalogue_name, create_when_missing)) {
+  struct stat info {};
+  if (::fstat(file_.fd(), &info) == 0) original_bytes_ = info.st_size;
+  were_zero_.resize(static_cast<size_t>(original_bytes_ / kMarkRecordBytes / 64 + 1));
+}
 
 MarkUpdater::~MarkUpdater() {
   if (finished_) return;
@@ -43,6 +49,14 @@ void MarkUpdater::Load(int32_t k) {
 void MarkUpdater::SetMark(int32_t k, int16_t value) {
   if (first_ < 0 || k < first_ || k - first_ >= kRecordsPerBlock) Load(k);
   uint8_t* record = block_.data() + static_cast<size_t>(k - first_) * kMarkRecordBytes;
+  const auto old = static_cast<int16_t>(record[0] | (record[1] << 8));
+  if (old != value && RecordOffset(k, kMarkRecordBytes) < original_bytes_) {
+    if (old == 0) {
+      were_zero_[static_cast<size_t>(k) / 64] |= uint64_t{1} << (k % 64);
+    } else {
+      changed_.emplace_back(k, old);
+    }
+  }
   std::memset(record, 0, kMarkRecordBytes);
   const auto word = static_cast<uint16_t>(value);
   record[0] = static_cast<uint8_t>(word & 0xFF);
@@ -58,6 +72,32 @@ void MarkUpdater::WriteBack() {
   file_.WriteAll(block_.data() + static_cast<size_t>(from - first_) * kMarkRecordBytes,
                  static_cast<size_t>(to - from + 1) * kMarkRecordBytes,
                  RecordOffset(from, kMarkRecordBytes));
+}
+
+void MarkUpdater::Restore() noexcept {
+  finished_ = true;
+  dirty_from_ = -1;
+  try {
+    for (size_t word_index = 0; word_index < were_zero_.size(); ++word_index) {
+      for (uint64_t bits = were_zero_[word_index]; bits != 0; bits &= bits - 1) {
+        const auto k = static_cast<int32_t>(word_index * 64 + __builtin_ctzll(bits));
+        changed_.emplace_back(k, 0);
+      }
+    }
+    for (const auto& [k, word] : changed_) {
+      uint8_t record[kMarkRecordBytes] = {};
+      record[0] = static_cast<uint8_t>(static_cast<uint16_t>(word) & 0xFF);
+      record[1] = static_cast<uint8_t>(static_cast<uint16_t>(word) >> 8);
+      file_.WriteAll(record, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
+    }
+    struct stat info {};
+    if (::fstat(file_.fd(), &info) == 0 && info.st_size > original_bytes_) {
+      file_.Truncate(original_bytes_);
+    }
+    file_.Close();
+  } catch (...) {
+    // Already on an error path; the first error is the one reported.
+  }
 }
 
 void MarkUpdater::Finish() {

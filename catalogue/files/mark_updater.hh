@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/files/posix_file.hh"
@@ -26,6 +27,9 @@ class MarkUpdater {
   void SetMark(int32_t k, int16_t value);
   // Writes what is pending and closes the file.
   void Finish();
+  // After a failure: every mark word changed so far goes back to what it was and a file that
+  // grew is cut back to its old length; then the file is closed. Best effort, throws nothing.
+  void Restore() noexcept;
 
  private:
   void Load(int32_t k);
@@ -37,6 +41,11 @@ class MarkUpdater {
   int32_t dirty_from_ = -1;     // records to write back, -1: none
   int32_t dirty_to_ = -1;
   bool finished_ = false;
+  int64_t original_bytes_ = 0;
+  // Records changed so far, for Restore: those that were 0 as one bit each (a pass over 200,000
+  // cards keeps 25 KiB), any other word as a pair.
+  std::vector<uint64_t> were_zero_;
+  std::vector<std::pair<int32_t, int16_t>> changed_;  // record, its word before
 };
 
 }  // namespace bukiva

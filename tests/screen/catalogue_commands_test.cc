@@ -159,6 +159,15 @@ TEST_F(CatalogueCommandsTest, DeletingAnotherCatalogueRemovesItsThreeFiles) {
   EXPECT_TRUE(app.screen.SaveAll() == before);
 }
 
+TEST_F(CatalogueCommandsTest, DeletingACatalogueWithoutMarkFileDeletesWhatThereIs) {
+  OpenB(1);
+  fs::remove(dir.Path() / "C.MAR");
+  terminal.Key(13).Text("J");
+  Dispatch(app, "14");
+  EXPECT_FALSE(Exists("C.BIB") || Exists("C.TAG") || Exists("C.MAR"));
+  EXPECT_EQ(app.session.catalogue_name, "B.BIB");
+}
+
 TEST_F(CatalogueCommandsTest, DeletingIsAbandonedOnNo) {
   OpenB(1);
   terminal.Key(13).Text("N");

@@ -2,10 +2,14 @@
 // (SIGKILL) before one system call after another. Whatever point the kill hits, the count file
 // must read, every card up to the last index must read in full (and its mark record), and no
 // card may be gone except the one being deleted.
+// Failed writes: each command that writes more than one file runs again with one write,
+// truncate, rename or fsync after another failing with "no space" or an I/O error. The
+// catalogues must then be exactly as before (and the failure reported) or exactly as after.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -191,6 +195,77 @@ class CrashSafetyTest : public ::testing::Test {
     return kills;
   }
 
+  // Everything a user can see of the catalogues in the directory: which files exist, the count,
+  // the cards and mark words up to it; and any temporary file left behind.
+  std::string VisibleState() const {
+    std::string state;
+    for (const std::string base : {"K", "AUSWAHL", "NEU"}) {
+      state += "|" + base + ":";
+      for (const char* ext : {"BIB", "TAG", "MAR"}) {
+        state += fs::exists(dir_ / (base + "." + ext)) ? ext : "---";
+      }
+      if (!fs::exists(dir_ / (base + ".TAG"))) continue;
+      const Observed o = Observe(dir_, base);
+      state += " last " + std::to_string(o.last_index) + " " + o.problem + "\n";
+      for (const std::string& slot : o.slots) state += slot;
+      for (int mark : o.marks) state += static_cast<char>('0' + mark);
+    }
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".bukiva-", 0) == 0) state += "|left behind: " + name;
+    }
+    return state;
+  }
+
+  // Probes the command once, then makes every call that can fail on a disk fail, once with each
+  // error; after each run the catalogues must be as before or as after. Returns the runs.
+  int FailThroughout(int current_card, const std::string& code, const Script& script) {
+    auto run = [&](std::optional<SyscallFault> fault) {
+      LayOut(current_card);
+      MemoryTerminal terminal;
+      std::optional<App> app;
+      return RunTracedChild(
+          [&] {
+            app.emplace(terminal, kColourMode);
+            StartUp(*app);
+            script(terminal);
+          },
+          [&] { Dispatch(*app, code); }, std::nullopt, fault);
+    };
+    LayOut(current_card);
+    const std::string before = VisibleState();
+    const ChildRun probe = run(std::nullopt);
+    if (!probe.traced) {
+      ADD_FAILURE() << "the child could not be traced";
+      return 0;
+    }
+    EXPECT_EQ(probe.exit_code, 0) << code << " did not run to its end";
+    const std::string after = VisibleState();
+    EXPECT_NE(before, after) << code << " changed nothing";
+    int runs = 0;
+    for (const int error : {ENOSPC, EIO}) {
+      for (size_t point : FaultPoints(probe.syscalls)) {
+        const ChildRun failed = run(SyscallFault{point, error});
+        ++runs;
+        const std::string state = VisibleState();
+        const std::string at = std::string(error == ENOSPC ? "ENOSPC" : "EIO") + " at write " +
+                               std::to_string(point) + " of " +
+                               std::to_string(FaultPoints(probe.syscalls).size());
+        EXPECT_TRUE(failed.failed) << code << ": no call made to fail, " << at;
+        EXPECT_TRUE(state == before || state == after)
+            << code << ": neither before nor after, " << at << ": "
+            << state.substr(state.rfind('|') == std::string::npos ? 0 : state.rfind('|'), 200);
+        if (state == before) {
+          EXPECT_NE(failed.exit_code, 0) << code << ": a failure reported as success, " << at;
+        }
+        if (HasFailure()) return runs;
+      }
+    }
+    std::printf("[  fault   ] %s: %d failed calls, each left before or after\n", code.c_str(),
+                runs);
+    return runs;
+  }
+
   // Slots 0 .. n hold original cards in their order, each at least once, except `may_be_gone`;
   // slot n may instead be `extra` (an appended card).
   void ExpectCardsKept(const Observed& o, const std::string& at, int may_be_gone = -1,
@@ -315,6 +390,41 @@ TEST_F(CrashSafetyTest, ExportOverAnExistingCatalogue) {
         }
       });
 }
+
+struct FaultCase {
+  const char* name;
+  const char* code;
+  int current_card;
+  std::function<void(MemoryTerminal&)> script;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+class FailedWriteTest : public CrashSafetyTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FailedWriteTest, LeavesTheCataloguesAsBeforeOrAsAfter) {
+  const FaultCase& c = GetParam();
+  EXPECT_GE(FailThroughout(c.current_card, c.code, c.script), 2) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MultiFileCommands, FailedWriteTest,
+    ::testing::Values(
+        FaultCase{"NewCard", "22", 5,
+                  [](MemoryTerminal& t) { t.Text("Neu").Key(13).Text("Neue Karte").Key(27); }},
+        FaultCase{"Duplicate", "24", 700, [](MemoryTerminal&) {}},
+        FaultCase{"DeleteFirst", "23", 3, [](MemoryTerminal& t) { t.Key('J'); }},
+        FaultCase{"DeleteLast", "23", kCards - 1, [](MemoryTerminal& t) { t.Key('J'); }},
+        FaultCase{"UnmarkAll", "47", 0, [](MemoryTerminal& t) { t.Key(13); }},
+        FaultCase{"MarkByWord", "44", 0, [](MemoryTerminal& t) { t.Text("K 01").Key(13); }},
+        FaultCase{"ExportOverExisting", "410", 0,
+                  [](MemoryTerminal& t) { t.Text("AUSWAHL").Key(13).Key('J'); }},
+        FaultCase{"ExportToNewName", "410", 0,
+                  [](MemoryTerminal& t) { t.Text("NEU").Key(13); }},
+        FaultCase{"RenameCatalogue", "15", 0, [](MemoryTerminal& t) { t.Text("NEU").Key(13); }},
+        FaultCase{"DeleteCatalogue", "14", 0,
+                  [](MemoryTerminal& t) { t.Scan(80).Key(13).Text("J"); }}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace bukiva::test

@@ -3,12 +3,16 @@
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+
+// Skipping a call and giving it a result goes through the x86-64 registers.
+static_assert(sizeof(void*) == 8 && __x86_64__, "fault injection is written for x86-64");
 
 namespace bukiva::test {
 namespace {
@@ -32,7 +36,8 @@ constexpr int kEscaped = 3;
 }  // namespace
 
 ChildRun RunTracedChild(const std::function<void()>& prepare,
-                        const std::function<void()>& operation, std::optional<size_t> kill_at) {
+                        const std::function<void()>& operation, std::optional<size_t> kill_at,
+                        std::optional<SyscallFault> fault) {
   ChildRun run;
   const pid_t pid = fork();
   if (pid < 0) return run;
@@ -47,6 +52,8 @@ ChildRun RunTracedChild(const std::function<void()>& prepare,
   run.traced = true;
   ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   int pass_signal = 0;
+  size_t disk_calls = 0;  // calls so far that CanFailOnDisk
+  bool failing = false;   // the call now running is the one made to fail
   while (true) {
     if (ptrace(PTRACE_SYSCALL, pid, nullptr, pass_signal) != 0) break;
     pass_signal = 0;
@@ -63,6 +70,15 @@ ChildRun RunTracedChild(const std::function<void()>& prepare,
     }
     __ptrace_syscall_info info{};
     if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) continue;
+    if (info.op == PTRACE_SYSCALL_INFO_EXIT && failing) {
+      failing = false;
+      // The skipped call comes back with the injected error.
+      user_regs_struct regs{};
+      ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+      regs.rax = static_cast<unsigned long long>(-static_cast<long long>(fault->error));
+      ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
+      continue;
+    }
     if (info.op != PTRACE_SYSCALL_INFO_ENTRY) continue;
     run.syscalls.push_back(static_cast<long>(info.entry.nr));
     if (kill_at && run.syscalls.size() == *kill_at) {
@@ -70,6 +86,15 @@ ChildRun RunTracedChild(const std::function<void()>& prepare,
       waitpid(pid, &status, 0);
       run.killed = true;
       return run;
+    }
+    if (fault && CanFailOnDisk(static_cast<long>(info.entry.nr)) && ++disk_calls == fault->at) {
+      // Number -1 makes the kernel skip the call.
+      user_regs_struct regs{};
+      ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+      regs.orig_rax = static_cast<unsigned long long>(-1);
+      ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
+      run.failed = true;
+      failing = true;
     }
   }
   kill(pid, SIGKILL);
@@ -84,6 +109,21 @@ bool ChangesFiles(long nr) {
                                            SYS_open,      SYS_openat,   SYS_creat,    SYS_fsync,
                                            SYS_fdatasync, SYS_fchmod,   SYS_close};
   return kChanging.count(nr) != 0;
+}
+
+bool CanFailOnDisk(long nr) {
+  static const std::set<long> kFailing = {SYS_write,     SYS_pwrite64,  SYS_writev,   SYS_pwritev,
+                                          SYS_pwritev2,  SYS_rename,    SYS_renameat, SYS_renameat2,
+                                          SYS_ftruncate, SYS_truncate,  SYS_fsync,    SYS_fdatasync};
+  return kFailing.count(nr) != 0;
+}
+
+std::vector<size_t> FaultPoints(const std::vector<long>& syscalls) {
+  std::vector<size_t> points;
+  for (long nr : syscalls) {
+    if (CanFailOnDisk(nr)) points.push_back(points.size() + 1);
+  }
+  return points;
 }
 
 std::vector<size_t> KillPoints(const std::vector<long>& syscalls, size_t wanted) {
