@@ -1,0 +1,344 @@
+#include "cli/table_writer.hh"
+
+#include <array>
+#include <charconv>
+#include <unordered_set>
+
+#include "catalogue/files/card_record.hh"
+#include "cli/columns.hh"
+#include "cli/german_order.hh"
+#include "screen/cp437.hh"
+
+namespace bukiva::cli {
+namespace {
+
+struct Utf8Code {
+  char bytes[4];
+  uint8_t size;
+};
+
+const std::array<Utf8Code, 256>& Utf8Table() {
+  static const std::array<Utf8Code, 256> table = [] {
+    std::array<Utf8Code, 256> t{};
+    for (int code = 0; code < 256; ++code) {
+      std::string encoded;
+      AppendUtf8(encoded, Cp437ToUnicode(static_cast<uint8_t>(code)));
+      t[code].size = static_cast<uint8_t>(encoded.size());
+      for (size_t i = 0; i < encoded.size(); ++i) t[code].bytes[i] = encoded[i];
+    }
+    return t;
+  }();
+  return table;
+}
+
+void AppendNumber(std::string& out, int32_t value) {
+  char digits[16];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+void AppendHeader(std::string& out, std::string_view separator, std::string_view line_end) {
+  const auto& names = ColumnNames();
+  for (int column = 0; column < kColumnCount; ++column) {
+    if (column > 0) out += separator;
+    out += names[column];
+  }
+  out += line_end;
+}
+
+class CsvWriter : public RowWriter {
+ public:
+  explicit CsvWriter(const WriterOptions& options)
+      : delimiter_(options.delimiter), bom_(options.bom) {}
+
+  void Begin(std::string& out) override {
+    if (bom_) out += "\xEF\xBB\xBF";
+    AppendHeader(out, std::string_view(&delimiter_, 1), "\r\n");
+  }
+
+  void Row(std::string& out, const CardView& card) override {
+    AppendNumber(out, card.number);
+    out += delimiter_;
+    out += card.marked ? '1' : '0';
+    for (int field = 0; field < kFieldCount; ++field) {
+      out += delimiter_;
+      const std::string_view text = FieldInSlot(card.slot, field);
+      // Code page 437 holds no line ends (codes 10 and 13 are glyphs), so only the quote and
+      // the delimiter call for quoting.
+      bool quote = false;
+      for (char c : text) {
+        if (c == '"' || c == delimiter_) {
+          quote = true;
+          break;
+        }
+      }
+      if (!quote) {
+        AppendAsUtf8(out, text);
+        continue;
+      }
+      out += '"';
+      for (char c : text) {
+        if (c == '"') {
+          out += "\"\"";
+        } else {
+          AppendAsUtf8(out, std::string_view(&c, 1));
+        }
+      }
+      out += '"';
+    }
+    out += "\r\n";
+  }
+
+ private:
+  char delimiter_;
+  bool bom_;
+};
+
+class TsvWriter : public RowWriter {
+ public:
+  void Begin(std::string& out) override { AppendHeader(out, "\t", "\n"); }
+  void Row(std::string& out, const CardView& card) override {
+    AppendNumber(out, card.number);
+    out += card.marked ? "\t1" : "\t0";
+    for (int field = 0; field < kFieldCount; ++field) {
+      out += '\t';
+      AppendAsUtf8(out, FieldInSlot(card.slot, field));
+    }
+    out += '\n';
+  }
+};
+
+void AppendJsonString(std::string& out, std::string_view cp437) {
+  out += '"';
+  // The code page's table gives no control characters: only the quote and the backslash
+  // need escaping.
+  for (char c : cp437) {
+    if (c == '"' || c == '\\') out += '\\';
+    AppendAsUtf8(out, std::string_view(&c, 1));
+  }
+  out += '"';
+}
+
+class JsonWriter : public RowWriter {
+ public:
+  explicit JsonWriter(bool lines) : lines_(lines) {}
+
+  void Begin(std::string& out) override {
+    if (!lines_) out += '[';
+  }
+  void Row(std::string& out, const CardView& card) override {
+    if (!lines_) out += '\n';
+    out += "{\"Nr\":";
+    AppendNumber(out, card.number);
+    out += card.marked ? ",\"Markiert\":true" : ",\"Markiert\":false";
+    for (int field = 0; field < kFieldCount; ++field) {
+      out += ",\"";
+      out += FieldLabel(field);
+      out += "\":";
+      AppendJsonString(out, FieldInSlot(card.slot, field));
+    }
+    out += '}';
+    if (lines_) out += '\n';
+  }
+  std::string_view Separator() const override { return lines_ ? "" : ","; }
+  void End(std::string& out, bool any_rows) override {
+    if (!lines_) out += any_rows ? "\n]\n" : "]\n";
+  }
+
+ private:
+  bool lines_;
+};
+
+class BibtexWriter : public RowWriter {
+ public:
+  void Row(std::string& out, const CardView& card) override {
+    const auto field = [&card](CardField f) { return FieldInSlot(card.slot, f); };
+    out += "@book{";
+    out += UniqueKey(BibtexKeyStem(field(kAuthor), field(kYear)));
+    out += ",\n";
+    const auto put = [&out](std::string_view name, std::string_view value) {
+      if (value.empty()) return;
+      out += "  ";
+      out += name;
+      out += " = {";
+      AppendTexEscaped(out, value);
+      out += "},\n";
+    };
+    put("author", field(kAuthor));
+    put("title", field(kTitle));
+    put("subtitle", field(kSubtitle));
+    put("series", field(kSeries));
+    put("volume", field(kVolume));
+    put("publisher", field(kPublisher));
+    put("year", field(kYear));
+    put("edition", field(kEdition));
+    put("pages", field(kPages));
+    put("isbn", field(kIsbn));
+    std::string note(field(kRemark1));
+    if (!note.empty() && !field(kRemark2).empty()) note += ' ';
+    note += field(kRemark2);
+    put("note", note);
+    put("keywords", field(kSubject));
+    put("location", field(kLocation));
+    out += "}\n";
+  }
+  std::string_view Separator() const override { return "\n"; }
+
+ private:
+  // The stem alone for the first card, then the stem with a, b, ... z, aa, ab ...
+  std::string UniqueKey(const std::string& stem) {
+    if (used_.insert(stem).second) return stem;
+    for (int n = 0;; ++n) {
+      std::string suffix;
+      for (int v = n;; v = v / 26 - 1) {
+        suffix.insert(suffix.begin(), static_cast<char>('a' + v % 26));
+        if (v < 26) break;
+      }
+      std::string key = stem + suffix;
+      if (used_.insert(key).second) return key;
+    }
+  }
+  std::unordered_set<std::string> used_;
+};
+
+class TextWriter : public RowWriter {
+ public:
+  explicit TextWriter(const WriterOptions& options) : fields_(options.text_fields) {
+    constexpr int kNumberWidth = 6;
+    widths_.assign(fields_.size(), 0);
+    int total = kNumberWidth;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      widths_[i] = std::max(kFieldMaximum[fields_[i]], static_cast<int>(Label(i).size()));
+      total += 2 + widths_[i];
+    }
+    // Too wide: the long text columns give way first, to 14 characters, the short ones to 10
+    // (a date), then any column down to 4.
+    for (const bool last_resort : {false, true}) {
+      while (total > options.text_width) {
+        int widest = -1;
+        for (size_t i = 0; i < widths_.size(); ++i) {
+          const int floor = last_resort ? 4 : kFieldMaximum[fields_[i]] >= 50 ? 14 : 10;
+          if (widths_[i] > floor && (widest < 0 || widths_[i] > widths_[widest])) {
+            widest = static_cast<int>(i);
+          }
+        }
+        if (widest < 0) break;
+        --widths_[widest];
+        --total;
+      }
+    }
+  }
+
+  void Begin(std::string& out) override {
+    std::string line = Padded("Nr", 6, true);
+    for (size_t i = 0; i < fields_.size(); ++i) line += "  " + Padded(Label(i), widths_[i], false);
+    TrimEnd(line);
+    AppendAsUtf8(out, line);
+    out += '\n';
+  }
+
+  void Row(std::string& out, const CardView& card) override {
+    std::string line = Padded(std::to_string(card.number), 6, true);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      line += "  ";
+      line += Padded(FieldInSlot(card.slot, fields_[i]), widths_[i], false);
+    }
+    TrimEnd(line);
+    AppendAsUtf8(out, line);
+    out += '\n';
+  }
+
+ private:
+  std::string Label(size_t i) const { return Cp437FromUtf8(FieldLabel(fields_[i])); }
+  static std::string Padded(std::string_view text, int width, bool right) {
+    // A cut text ends in », so the reader sees that something is missing.
+    std::string cell(text.substr(0, width));
+    if (static_cast<int>(text.size()) > width && width > 0) cell.back() = '\xAF';
+    const std::string fill(width - cell.size(), ' ');
+    return right ? fill + cell : cell + fill;
+  }
+  static void TrimEnd(std::string& line) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+  }
+  std::vector<int> fields_;
+  std::vector<int> widths_;
+};
+
+}  // namespace
+
+std::optional<Format> FormatByName(std::string_view name) {
+  if (name == "csv") return Format::kCsv;
+  if (name == "tsv") return Format::kTsv;
+  if (name == "json") return Format::kJson;
+  if (name == "jsonl") return Format::kJsonLines;
+  if (name == "bibtex") return Format::kBibtex;
+  if (name == "text") return Format::kText;
+  return std::nullopt;
+}
+
+std::unique_ptr<RowWriter> MakeWriter(Format format, const WriterOptions& options) {
+  switch (format) {
+    case Format::kCsv: return std::make_unique<CsvWriter>(options);
+    case Format::kTsv: return std::make_unique<TsvWriter>();
+    case Format::kJson: return std::make_unique<JsonWriter>(false);
+    case Format::kJsonLines: return std::make_unique<JsonWriter>(true);
+    case Format::kBibtex: return std::make_unique<BibtexWriter>();
+    case Format::kText: return std::make_unique<TextWriter>(options);
+  }
+  return nullptr;
+}
+
+void AppendAsUtf8(std::string& out, std::string_view cp437) {
+  const auto& table = Utf8Table();
+  for (char c : cp437) {
+    const Utf8Code& code = table[static_cast<uint8_t>(c)];
+    out.append(code.bytes, code.size);
+  }
+}
+
+void AppendTexEscaped(std::string& out, std::string_view cp437) {
+  for (char c : cp437) {
+    switch (c) {
+      case '&': case '%': case '$': case '#': case '_':
+        out += '\\';
+        out += c;
+        break;
+      // BibTeX counts braces even after a backslash, so \{ would unbalance the value.
+      case '{': out += "\\textbraceleft{}"; break;
+      case '}': out += "\\textbraceright{}"; break;
+      case '~': out += "\\textasciitilde{}"; break;
+      case '^': out += "\\textasciicircum{}"; break;
+      case '\\': out += "\\textbackslash{}"; break;
+      default: AppendAsUtf8(out, std::string_view(&c, 1));
+    }
+  }
+}
+
+std::string BibtexKeyStem(std::string_view author, std::string_view year) {
+  std::string_view surname = author;
+  if (const size_t comma = author.find(','); comma != std::string_view::npos) {
+    surname = author.substr(0, comma);
+  } else {
+    while (!surname.empty() && surname.back() == ' ') surname.remove_suffix(1);
+    if (const size_t blank = surname.rfind(' '); blank != std::string_view::npos) {
+      surname = surname.substr(blank + 1);
+    }
+  }
+  std::string stem;
+  for (char c : surname) {
+    const bool upper = c >= 'A' && c <= 'Z';
+    for (char f : SearchFold(std::string_view(&c, 1))) {
+      if ((f >= 'a' && f <= 'z') || (f >= '0' && f <= '9')) {
+        stem += upper && stem.empty() ? static_cast<char>(f - 'a' + 'A') : f;
+      }
+    }
+  }
+  if (stem.empty()) stem = "anonym";
+  if (stem[0] >= 'a' && stem[0] <= 'z') stem[0] = static_cast<char>(stem[0] - 'a' + 'A');
+  for (char c : year) {
+    if (c >= '0' && c <= '9') stem += c;
+  }
+  return stem;
+}
+
+}  // namespace bukiva::cli
