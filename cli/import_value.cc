@@ -91,6 +91,17 @@ ImportedValue ImportValue(std::string_view utf8, int maximum) {
       result.cp437 += static_cast<char>(*code);
       continue;
     }
+    // German low quotes would become ",," by glibc's table: all typographic quotes are plain.
+    if (*ch == 0x201C || *ch == 0x201D || *ch == 0x201E || *ch == 0x201F) {
+      result.transliterated = true;
+      result.cp437 += '"';
+      continue;
+    }
+    if (*ch == 0x2018 || *ch == 0x2019 || *ch == 0x201A || *ch == 0x201B) {
+      result.transliterated = true;
+      result.cp437 += '\'';
+      continue;
+    }
     static Transliterator transliterator;
     result.transliterated = true;
     for (char c : transliterator.Ascii(*ch)) {
