@@ -30,7 +30,18 @@ std::string_view BaseLetters(char32_t c, bool umlaut_as_e) {
   return {};
 }
 
-using FoldTable = std::array<std::string, 256>;
+// Each code folds to at most two letters ("ss", "ae").
+struct Folded {
+  char letters[2];
+  uint8_t size;
+};
+using FoldTable = std::array<Folded, 256>;
+
+Folded Fold(std::string_view letters) {
+  Folded folded{{0, 0}, static_cast<uint8_t>(letters.size())};
+  for (size_t i = 0; i < letters.size() && i < 2; ++i) folded.letters[i] = letters[i];
+  return folded;
+}
 
 FoldTable MakeTable(bool umlaut_as_e) {
   FoldTable table;
@@ -39,11 +50,12 @@ FoldTable MakeTable(bool umlaut_as_e) {
     if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
     const std::string_view base = BaseLetters(c, umlaut_as_e);
     if (!base.empty()) {
-      table[code] = std::string(base);
+      table[code] = Fold(base);
     } else if (code == 0) {
-      table[code] = std::string(1, '\x01');
+      table[code] = Fold("\x01");
     } else {
-      table[code] = std::string(1, static_cast<char>(c < 0x80 ? c : code));
+      const char same = static_cast<char>(c < 0x80 ? c : code);
+      table[code] = Fold(std::string_view(&same, 1));
     }
   }
   return table;
@@ -72,11 +84,23 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+void AppendFolded(std::string& out, std::string_view cp437, const FoldTable& table) {
+  const size_t start = out.size();
+  out.resize(start + 2 * cp437.size());
+  char* end = out.data() + start;
+  for (const char c : cp437) {
+    const Folded& folded = table[static_cast<uint8_t>(c)];
+    end[0] = folded.letters[0];
+    end[1] = folded.letters[1];
+    end += folded.size;
+  }
+  out.resize(static_cast<size_t>(end - out.data()));
+}
+
 }  // namespace
 
 void AppendSortKey(std::string& key, std::string_view cp437) {
-  const FoldTable& table = SortTable();
-  for (char c : cp437) key += table[static_cast<uint8_t>(c)];
+  AppendFolded(key, cp437, SortTable());
 }
 
 void AppendNumberSortKey(std::string& key, std::string_view cp437) {
@@ -100,10 +124,8 @@ void AppendNumberSortKey(std::string& key, std::string_view cp437) {
 }
 
 std::string SearchFold(std::string_view cp437) {
-  const FoldTable& table = SearchTable();
   std::string out;
-  out.reserve(cp437.size() + 4);
-  for (char c : cp437) out += table[static_cast<uint8_t>(c)];
+  AppendFolded(out, cp437, SearchTable());
   return out;
 }
 

@@ -81,12 +81,12 @@ class CardAppender {
   }
 
   // Cards, marks, then the count: a kill before the count is replaced leaves the old catalogue.
+  // The data in the page cache outlives a killed process, as for a single new card; only the
+  // count's replacement is flushed to the disk.
   void Commit() {
     Flush();
     if (dry_run_) return;
     Open();
-    cards_->Sync();
-    marks_file_->Sync();
     cards_->Close();
     marks_file_->Close();
     WriteLastIndex(card_file_, first_ - 1 + added_);
@@ -252,20 +252,28 @@ class RowImporter {
 std::string ReadInput(const std::string& name) {
   const int fd = name == "-" ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw CliError(name + ": " + ErrnoReason(errno));
+  const auto fail = [&](int err) {
+    if (fd != 0) ::close(fd);
+    throw CliError((name == "-" ? "Standardeingabe" : name) + ": " + ErrnoReason(err));
+  };
+  // A file is read in one piece of its own size; a pipe in growing steps.
+  struct stat st;
+  size_t capacity = 1 << 20;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) capacity = static_cast<size_t>(st.st_size) + 1;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) fail(EISDIR);
   std::string text;
-  char buffer[1 << 16];
+  text.resize(capacity);
+  size_t used = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (used == text.size()) text.resize(text.size() * 2);
+    const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      if (fd != 0) ::close(fd);
-      throw CliError((name == "-" ? "Standardeingabe" : name) + ": " + ErrnoReason(err));
-    }
+    if (n < 0) fail(errno);
     if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
+    used += static_cast<size_t>(n);
   }
   if (fd != 0) ::close(fd);
+  text.resize(used);
   return text;
 }
 

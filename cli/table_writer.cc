@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <unordered_set>
 
 #include "catalogue/files/card_record.hh"
@@ -31,12 +32,6 @@ const std::array<Utf8Code, 256>& Utf8Table() {
   return table;
 }
 
-void AppendNumber(std::string& out, int32_t value) {
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
-
 void AppendHeader(std::string& out, std::string_view separator, std::string_view line_end) {
   const auto& names = ColumnNames();
   for (int column = 0; column < kColumnCount; ++column) {
@@ -45,6 +40,35 @@ void AppendHeader(std::string& out, std::string_view separator, std::string_view
   }
   out += line_end;
 }
+
+// A row is built in a fixed buffer with raw stores and appended in one piece: the export of
+// 200,001 cards spends its time here. The largest row (every field full of 3-byte characters,
+// all of them escaped) stays far below the buffer's size.
+class RowBuffer {
+ public:
+  void Clear() { end_ = data_; }
+  void Put(char c) { *end_++ = c; }
+  void Put(std::string_view text) {
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+  }
+  void PutNumber(int32_t value) { end_ = std::to_chars(end_, data_ + sizeof data_, value).ptr; }
+  // A code page 437 text as UTF-8; escape (0 for none) is doubled or preceded by a backslash.
+  void PutText(std::string_view cp437, char escape_char = 0, char escape_with = 0) {
+    const auto& table = Utf8Table();
+    for (const char c : cp437) {
+      if (c == escape_char && escape_char != 0) *end_++ = escape_with;
+      const Utf8Code& code = table[static_cast<uint8_t>(c)];
+      std::memcpy(end_, code.bytes, 4);
+      end_ += code.size;
+    }
+  }
+  void AppendTo(std::string& out) const { out.append(data_, static_cast<size_t>(end_ - data_)); }
+
+ private:
+  char data_[16384];
+  char* end_ = data_;
+};
 
 class CsvWriter : public RowWriter {
  public:
@@ -57,88 +81,91 @@ class CsvWriter : public RowWriter {
   }
 
   void Row(std::string& out, const CardView& card) override {
-    AppendNumber(out, card.number);
-    out += delimiter_;
-    out += card.marked ? '1' : '0';
+    row_.Clear();
+    row_.PutNumber(card.number);
+    row_.Put(delimiter_);
+    row_.Put(card.marked ? '1' : '0');
     for (int field = 0; field < kFieldCount; ++field) {
-      out += delimiter_;
+      row_.Put(delimiter_);
       const std::string_view text = FieldInSlot(card.slot, field);
       // Code page 437 holds no line ends (codes 10 and 13 are glyphs), so only the quote and
       // the delimiter call for quoting.
       bool quote = false;
-      for (char c : text) {
-        if (c == '"' || c == delimiter_) {
-          quote = true;
-          break;
-        }
-      }
+      for (const char c : text) quote |= (c == '"') | (c == delimiter_);
       if (!quote) {
-        AppendAsUtf8(out, text);
+        row_.PutText(text);
         continue;
       }
-      out += '"';
-      for (char c : text) {
-        if (c == '"') {
-          out += "\"\"";
-        } else {
-          AppendAsUtf8(out, std::string_view(&c, 1));
-        }
-      }
-      out += '"';
+      row_.Put('"');
+      row_.PutText(text, '"', '"');
+      row_.Put('"');
     }
-    out += "\r\n";
+    row_.Put("\r\n");
+    row_.AppendTo(out);
   }
 
  private:
   char delimiter_;
   bool bom_;
+  RowBuffer row_;
 };
 
 class TsvWriter : public RowWriter {
  public:
   void Begin(std::string& out) override { AppendHeader(out, "\t", "\n"); }
   void Row(std::string& out, const CardView& card) override {
-    AppendNumber(out, card.number);
-    out += card.marked ? "\t1" : "\t0";
+    row_.Clear();
+    row_.PutNumber(card.number);
+    row_.Put(card.marked ? "\t1" : "\t0");
     for (int field = 0; field < kFieldCount; ++field) {
-      out += '\t';
-      AppendAsUtf8(out, FieldInSlot(card.slot, field));
+      row_.Put('\t');
+      row_.PutText(FieldInSlot(card.slot, field));
     }
-    out += '\n';
+    row_.Put('\n');
+    row_.AppendTo(out);
   }
-};
 
-void AppendJsonString(std::string& out, std::string_view cp437) {
-  out += '"';
-  // The code page's table gives no control characters: only the quote and the backslash
-  // need escaping.
-  for (char c : cp437) {
-    if (c == '"' || c == '\\') out += '\\';
-    AppendAsUtf8(out, std::string_view(&c, 1));
-  }
-  out += '"';
-}
+ private:
+  RowBuffer row_;
+};
 
 class JsonWriter : public RowWriter {
  public:
-  explicit JsonWriter(bool lines) : lines_(lines) {}
+  explicit JsonWriter(bool lines) : lines_(lines) {
+    for (int field = 0; field < kFieldCount; ++field) {
+      keys_[field] = ",\"" + std::string(FieldLabel(field)) + "\":\"";
+    }
+  }
 
   void Begin(std::string& out) override {
     if (!lines_) out += '[';
   }
   void Row(std::string& out, const CardView& card) override {
-    if (!lines_) out += '\n';
-    out += "{\"Nr\":";
-    AppendNumber(out, card.number);
-    out += card.marked ? ",\"Markiert\":true" : ",\"Markiert\":false";
+    row_.Clear();
+    if (!lines_) row_.Put('\n');
+    row_.Put("{\"Nr\":");
+    row_.PutNumber(card.number);
+    row_.Put(card.marked ? ",\"Markiert\":true" : ",\"Markiert\":false");
     for (int field = 0; field < kFieldCount; ++field) {
-      out += ",\"";
-      out += FieldLabel(field);
-      out += "\":";
-      AppendJsonString(out, FieldInSlot(card.slot, field));
+      row_.Put(keys_[field]);
+      const std::string_view text = FieldInSlot(card.slot, field);
+      // The code page's table gives no control characters: only the quote and the backslash
+      // need escaping.
+      bool backslash = false;
+      for (const char c : text) backslash |= c == '\\';
+      if (backslash) {
+        for (const char c : text) {
+          if (c == '"' || c == '\\') row_.Put('\\');
+          row_.PutText(std::string_view(&c, 1));
+        }
+      } else {
+        row_.PutText(text, '"', '\\');
+      }
+      row_.Put('"');
     }
-    out += '}';
-    if (lines_) out += '\n';
+    row_.Put('}');
+    if (lines_) row_.Put('\n');
+    row_.AppendTo(out);
   }
   std::string_view Separator() const override { return lines_ ? "" : ","; }
   void End(std::string& out, bool any_rows) override {
@@ -147,6 +174,8 @@ class JsonWriter : public RowWriter {
 
  private:
   bool lines_;
+  std::array<std::string, kFieldCount> keys_;
+  RowBuffer row_;
 };
 
 class BibtexWriter : public RowWriter {
@@ -290,10 +319,17 @@ std::unique_ptr<RowWriter> MakeWriter(Format format, const WriterOptions& option
 
 void AppendAsUtf8(std::string& out, std::string_view cp437) {
   const auto& table = Utf8Table();
-  for (char c : cp437) {
-    const Utf8Code& code = table[static_cast<uint8_t>(c)];
+  // Runs of plain ASCII, most of a card's text, go out in one piece.
+  size_t run = 0;
+  for (size_t i = 0; i < cp437.size(); ++i) {
+    const auto c = static_cast<uint8_t>(cp437[i]);
+    if (c >= 0x20 && c < 0x7F) continue;
+    out.append(cp437.data() + run, i - run);
+    const Utf8Code& code = table[c];
     out.append(code.bytes, code.size);
+    run = i + 1;
   }
+  out.append(cp437.data() + run, cp437.size() - run);
 }
 
 void AppendTexEscaped(std::string& out, std::string_view cp437) {
