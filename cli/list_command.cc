@@ -1,9 +1,12 @@
 // list: cards chosen by search or loan state, sorted in German dictionary order.
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <memory>
 #include <string_view>
 
@@ -40,20 +43,34 @@ class SortedRows {
   void Add(std::string_view key, std::string_view row) {
     const size_t size = key.size() + row.size();
     if (chunks_.empty() || used_ + size > kChunk) {
-      chunks_.push_back(std::make_unique<char[]>(std::max(kChunk, size)));
+      chunks_.push_back(Chunk(std::max(kChunk, size)));
       used_ = 0;
     }
     char* at = chunks_.back().get() + used_;
     std::copy(key.begin(), key.end(), at);
     std::copy(row.begin(), row.end(), at + key.size());
     used_ += size;
-    entries_.push_back({at, static_cast<uint32_t>(key.size()), static_cast<uint32_t>(row.size())});
+    // The first 16 key bytes as two numbers decide most comparisons without a memcmp. A key
+    // is never a prefix of another followed by zeros (every segment ends in its only 0), so
+    // the zero padding of short keys cannot make two keys equal.
+    uint64_t prefix[2] = {0, 0};
+    for (size_t i = 0; i < kPrefixBytes; ++i) {
+      prefix[i / 8] = prefix[i / 8] << 8 | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0);
+    }
+    entries_.push_back({prefix[0], prefix[1], at, static_cast<uint32_t>(key.size()),
+                        static_cast<uint32_t>(row.size())});
   }
 
   // Equal keys keep the catalogue's order.
   void Sort() {
     std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-      return std::string_view(a.data, a.key) < std::string_view(b.data, b.key);
+      if (a.high != b.high) return a.high < b.high;
+      if (a.low != b.low) return a.low < b.low;
+      const auto rest = [](const Entry& e) {
+        return e.key > kPrefixBytes ? std::string_view(e.data + kPrefixBytes, e.key - kPrefixBytes)
+                                    : std::string_view();
+      };
+      return rest(a) < rest(b);
     });
   }
 
@@ -64,13 +81,29 @@ class SortedRows {
   size_t size() const { return entries_.size(); }
 
  private:
+  static constexpr uint32_t kPrefixBytes = 16;
   struct Entry {
+    uint64_t high;
+    uint64_t low;
     const char* data;
     uint32_t key;
     uint32_t row;
   };
   static constexpr size_t kChunk = 8 << 20;
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  // Not zeroed (every byte handed out is written first), and in huge pages where the system
+  // offers them: first touches of small pages cost more than the sort itself.
+  static std::unique_ptr<char, Free> Chunk(size_t size) {
+    constexpr size_t kHugePage = 2 << 20;
+    size = (size + kHugePage - 1) / kHugePage * kHugePage;
+    char* memory = static_cast<char*>(std::aligned_alloc(kHugePage, size));
+    if (memory == nullptr) throw std::bad_alloc();
+    ::madvise(memory, size, MADV_HUGEPAGE);
+    return std::unique_ptr<char, Free>(memory);
+  }
+  std::vector<std::unique_ptr<char, Free>> chunks_;
   size_t used_ = 0;
   std::vector<Entry> entries_;
 };
