@@ -46,6 +46,7 @@ void AppendHeader(std::string& out, std::string_view separator, std::string_view
 // all of them escaped) stays far below the buffer's size.
 class RowBuffer {
  public:
+  RowBuffer() : table_(Utf8Table()) {}
   void Clear() { end_ = data_; }
   void Put(char c) { *end_++ = c; }
   void Put(std::string_view text) {
@@ -55,10 +56,9 @@ class RowBuffer {
   void PutNumber(int32_t value) { end_ = std::to_chars(end_, data_ + sizeof data_, value).ptr; }
   // A code page 437 text as UTF-8; escape (0 for none) is doubled or preceded by a backslash.
   void PutText(std::string_view cp437, char escape_char = 0, char escape_with = 0) {
-    const auto& table = Utf8Table();
     for (const char c : cp437) {
       if (c == escape_char && escape_char != 0) *end_++ = escape_with;
-      const Utf8Code& code = table[static_cast<uint8_t>(c)];
+      const Utf8Code& code = table_[static_cast<uint8_t>(c)];
       std::memcpy(end_, code.bytes, 4);
       end_ += code.size;
     }
@@ -66,14 +66,22 @@ class RowBuffer {
   void AppendTo(std::string& out) const { out.append(data_, static_cast<size_t>(end_ - data_)); }
 
  private:
+  const std::array<Utf8Code, 256>& table_;
   char data_[16384];
   char* end_ = data_;
 };
 
+// What a byte asks of a csv field: conversion to UTF-8, quoting.
+enum : uint8_t { kConvert = 1, kQuote = 2 };
+
 class CsvWriter : public RowWriter {
  public:
   explicit CsvWriter(const WriterOptions& options)
-      : delimiter_(options.delimiter), bom_(options.bom) {}
+      : delimiter_(options.delimiter), bom_(options.bom) {
+    for (int c = 0; c < 256; ++c) needs_[c] = (c < 0x20 || c >= 0x7F) ? kConvert : 0;
+    needs_['"'] |= kQuote;
+    needs_[static_cast<uint8_t>(delimiter_)] |= kQuote;
+  }
 
   void Begin(std::string& out) override {
     if (bom_) out += "\xEF\xBB\xBF";
@@ -89,10 +97,14 @@ class CsvWriter : public RowWriter {
       row_.Put(delimiter_);
       const std::string_view text = FieldInSlot(card.slot, field);
       // Code page 437 holds no line ends (codes 10 and 13 are glyphs), so only the quote and
-      // the delimiter call for quoting.
-      bool quote = false;
-      for (const char c : text) quote |= (c == '"') | (c == delimiter_);
-      if (!quote) {
+      // the delimiter call for quoting. Plain ASCII, most fields, is copied as it is.
+      uint8_t needs = 0;
+      for (const char c : text) needs |= needs_[static_cast<uint8_t>(c)];
+      if (needs == 0) {
+        row_.Put(text);
+        continue;
+      }
+      if (!(needs & kQuote)) {
         row_.PutText(text);
         continue;
       }
@@ -107,6 +119,7 @@ class CsvWriter : public RowWriter {
  private:
   char delimiter_;
   bool bom_;
+  std::array<uint8_t, 256> needs_;
   RowBuffer row_;
 };
 
