@@ -17,6 +17,7 @@
 
 #include "bench/bench_sections.hh"
 #include "bench/bench_support.hh"
+#include "catalogue/files/card_record.hh"
 
 extern char** environ;
 
@@ -92,6 +93,11 @@ int BenchCommandLine(const BenchContext& context) {
   const double import_baseline = IoBaseline(context, csv_bytes);
   missed += !Report("import of the csv into a new catalogue", import_ms,
                     "read card file + write csv bytes", import_baseline, 3.0);
+  // The import writes a card and a mark file ten times the csv's size: the same baseline with
+  // those bytes written.
+  const uint64_t catalogue_bytes = uint64_t{kLargeCards} * (kSlotBytes + kMarkRecordBytes);
+  Report("import of the csv into a new catalogue", import_ms,
+         "read card file + write catalogue bytes", IoBaseline(context, catalogue_bytes), 3.0);
   Remove(fresh);
 
   MustSucceed({bukiva, "export", "-f", "tsv", "-o", "export.tsv", large});

@@ -52,12 +52,15 @@ class OutputFile {
   ~OutputFile();
   int fd() const { return fd_; }
   const std::string& shown_name() const { return shown_; }
-  // Closes and keeps the file; without it the destructor removes a half-written file.
+  // Refuses an output that is one of the catalogue's files, then empties the file. Called in
+  // the catalogue's directory, before anything is written.
+  void StartBeside(const std::string& card_file);
+  // Closes and keeps the file; without it the destructor removes a file it created.
   void Commit();
 
  private:
   int fd_ = 1;
-  std::string path_;  // absolute; empty for standard output
+  std::string path_;  // absolute; empty for standard output or a file that existed before
   std::string shown_;
   bool committed_ = false;
 };

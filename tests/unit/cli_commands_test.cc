@@ -162,6 +162,16 @@ TEST(CommandLineTest, ExportOfMarkedCardsAndToStandardOutput) {
             "1\t1\tB\tZwei" + std::string(17, '\t') + "\n");
   const Result jsonl = RunCli({"export", "-f", "jsonl", "k.bib"});
   EXPECT_EQ(std::count(jsonl.out.begin(), jsonl.out.end(), '\n'), 3);
+  // An export over one of the catalogue's own files is refused before it cuts the file.
+  const std::string cards = FileBytes("K.BIB");
+  EXPECT_EQ(RunCli({"export", "-o", "K.BIB", "k"}).status, 2);
+  EXPECT_EQ(FileBytes("K.BIB"), cards);
+  // A failed export keeps a file that was there and removes one it made.
+  dir.WriteFile("alt.csv", "alt");
+  EXPECT_EQ(RunCli({"export", "-o", "alt.csv", "FEHLT"}).status, 2);
+  EXPECT_EQ(FileBytes("alt.csv"), "alt");
+  EXPECT_EQ(RunCli({"export", "-o", "neu.csv", "FEHLT"}).status, 2);
+  EXPECT_FALSE(std::filesystem::exists("neu.csv"));
 }
 
 // Each hand-made file with what must come of it.
