@@ -2,6 +2,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -34,13 +35,6 @@ bool IsBlankLine(std::string_view line) {
   return line.empty() || line == "\r" || line == "\n" || line == "\r\n";
 }
 
-std::string JsonText(const nlohmann::json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_null()) return {};
-  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
-  if (value.is_number()) return value.dump();
-  return {};
-}
 
 }  // namespace
 
@@ -126,66 +120,145 @@ std::optional<ReadFailure> ReadTsv(std::string_view text, const RowSink& sink) {
   return std::nullopt;
 }
 
-std::optional<ReadFailure> ReadJson(std::string_view text, bool lines, const RowSink& sink) {
-  std::vector<nlohmann::json> objects;
-  std::vector<int> numbers;
-  if (lines) {
-    int line = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-      size_t end = text.find('\n', pos);
-      if (end == std::string_view::npos) end = text.size();
-      const std::string_view content = text.substr(pos, end - pos);
-      pos = end + 1;
-      ++line;
-      if (content.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-      nlohmann::json value = nlohmann::json::parse(content, nullptr, false);
-      if (value.is_discarded() || !value.is_object()) {
-        return ReadFailure{line, "kein JSON-Objekt"};
-      }
-      objects.push_back(std::move(value));
-      numbers.push_back(line);
-    }
-  } else {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) return ReadFailure{1, "kein gültiges JSON"};
-    if (!value.is_array()) return ReadFailure{1, "JSON ist keine Liste von Karten"};
-    int number = 0;
-    for (auto& entry : value) {
-      ++number;
-      if (!entry.is_object()) return ReadFailure{number, "Eintrag ist kein JSON-Objekt"};
-      objects.push_back(std::move(entry));
-      numbers.push_back(number);
-    }
+namespace {
+
+// Walks a JSON text with the SAX interface, so a file of 200,001 cards never becomes a tree in
+// memory. In the first pass it only gathers the keys; in the second it hands out the rows.
+class JsonRows : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  JsonRows(bool lines, TableRow* header, const RowSink* sink)
+      : lines_(lines), header_(header), sink_(sink) {}
+
+  // One JSON text: the whole array, or one line of JSON Lines numbered line.
+  bool Parse(std::string_view text, int line) {
+    line_ = line;
+    depth_ = 0;
+    return nlohmann::json::sax_parse(text.begin(), text.end(), this) && !failure_;
   }
-  TableRow header;
-  std::unordered_map<std::string, size_t> column_of;
-  for (const auto& object : objects) {
-    for (const auto& item : object.items()) {
-      if (column_of.emplace(item.key(), header.values.size()).second) {
-        header.values.push_back(item.key());
-      }
+  const std::optional<ReadFailure>& failure() const { return failure_; }
+  int entries() const { return entry_; }
+
+  bool null() override { return Value({}); }
+  bool boolean(bool value) override { return Value(value ? "true" : "false"); }
+  bool number_integer(number_integer_t value) override { return Value(std::to_string(value)); }
+  bool number_unsigned(number_unsigned_t value) override { return Value(std::to_string(value)); }
+  bool number_float(number_float_t, const string_t& text) override { return Value(text); }
+  bool string(string_t& value) override { return Value(value); }
+  bool binary(binary_t&) override { return Fail("kein gültiges JSON"); }
+
+  bool start_object(std::size_t) override {
+    if (depth_ == 0 && !lines_) return Fail("JSON ist keine Liste von Karten");
+    if (depth_ == (lines_ ? 0 : 1)) {
+      ++depth_;
+      ++entry_;
+      row_.line = lines_ ? line_ : entry_;
+      if (sink_) row_.values.assign(header_->values.size(), {});
+      return true;
     }
+    return Nested();
   }
-  // Nested values are refused before the first row goes out.
-  for (size_t i = 0; i < objects.size(); ++i) {
-    for (const auto& item : objects[i].items()) {
-      if (item.value().is_object() || item.value().is_array()) {
-        return ReadFailure{numbers[i], "Wert von \"" + item.key() + "\" ist kein Text"};
-      }
-    }
+  bool key(string_t& name) override {
+    key_ = name;
+    return true;
   }
-  sink(header);
-  TableRow row;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    row.line = numbers[i];
-    row.values.assign(header.values.size(), {});
-    for (const auto& item : objects[i].items()) {
-      row.values[column_of[item.key()]] = JsonText(item.value());
+  bool end_object() override {
+    --depth_;
+    if (sink_) (*sink_)(row_);
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (depth_ == 0 && !lines_) {
+      ++depth_;
+      return true;
     }
-    sink(row);
+    if (depth_ == 0) return Fail("kein JSON-Objekt");
+    return Nested();
+  }
+  bool end_array() override {
+    --depth_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return Fail("kein gültiges JSON");
+  }
+
+ private:
+  bool Value(std::string_view text) {
+    if (depth_ == 0) return Fail(lines_ ? "kein JSON-Objekt" : "JSON ist keine Liste von Karten");
+    if (depth_ == 1 && !lines_) {
+      ++entry_;
+      return Fail("Eintrag ist kein JSON-Objekt");
+    }
+    if (!sink_) {
+      if (column_of_.emplace(key_, header_->values.size()).second) header_->values.push_back(key_);
+      return true;
+    }
+    row_.values[column_of_.at(key_)] = std::string(text);
+    return true;
+  }
+  bool Nested() {
+    if (depth_ == 1 && !lines_) {
+      ++entry_;
+      return Fail("Eintrag ist kein JSON-Objekt");
+    }
+    return Fail("Wert von \"" + key_ + "\" ist kein Text");
+  }
+  bool Fail(const std::string& reason) {
+    if (!failure_) failure_ = ReadFailure{lines_ ? line_ : std::max(entry_, 1), reason};
+    return false;
+  }
+
+ public:
+  // The second pass looks columns up by the keys the first pass found.
+  void UseColumns(const TableRow& header) {
+    for (size_t i = 0; i < header.values.size(); ++i) column_of_.emplace(header.values[i], i);
+  }
+
+ private:
+  bool lines_;
+  TableRow* header_;
+  const RowSink* sink_;  // none in the first pass
+  std::unordered_map<std::string, size_t> column_of_;
+  TableRow row_;
+  std::string key_;
+  std::optional<ReadFailure> failure_;
+  int depth_ = 0;
+  int entry_ = 0;
+  int line_ = 1;
+};
+
+// Runs one pass over the whole text: the array, or each non-blank line.
+std::optional<ReadFailure> JsonPass(std::string_view text, bool lines, JsonRows& rows) {
+  if (!lines) {
+    if (!rows.Parse(text, 1)) return rows.failure().value_or(ReadFailure{1, "kein gültiges JSON"});
+    return std::nullopt;
+  }
+  int line = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view content = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++line;
+    if (content.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    if (!rows.Parse(content, line)) {
+      return rows.failure().value_or(ReadFailure{line, "kein JSON-Objekt"});
+    }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ReadFailure> ReadJson(std::string_view text, bool lines, const RowSink& sink) {
+  TableRow header;
+  JsonRows keys(lines, &header, nullptr);
+  if (auto failure = JsonPass(text, lines, keys)) return failure;
+  sink(header);
+  JsonRows rows(lines, &header, &sink);
+  rows.UseColumns(header);
+  return JsonPass(text, lines, rows);
 }
 
 }  // namespace bukiva::cli
