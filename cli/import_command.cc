@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "catalogue/files/card_record.hh"
@@ -64,20 +65,20 @@ class CardAppender {
  public:
   CardAppender(std::string card_file, int32_t last_index, bool dry_run)
       : card_file_(std::move(card_file)), mark_file_(CompanionName(card_file_, "MAR")),
-        first_(last_index + 1), dry_run_(dry_run) {
-    slots_.reserve(kBlockCards * kSlotBytes);
+        first_(last_index + 1), dry_run_(dry_run),
+        // EncodeCard writes every byte of a slot: the block needs no zeroing first.
+        slots_(new uint8_t[kBlockCards * kSlotBytes]) {
     marks_.reserve(kBlockCards * kMarkRecordBytes);
   }
 
   void Add(const CardRecord& card, bool marked) {
-    const size_t at = slots_.size();
-    slots_.resize(at + kSlotBytes);
-    EncodeCard(card, slots_.data() + at);
+    EncodeCard(card, slots_.get() + block_cards_ * kSlotBytes);
+    ++block_cards_;
     const size_t mark_at = marks_.size();
     marks_.resize(mark_at + kMarkRecordBytes, 0);
     marks_[mark_at] = marked ? 1 : 0;
     ++added_;
-    if (slots_.size() >= kBlockCards * kSlotBytes) Flush();
+    if (block_cards_ == kBlockCards) Flush();
   }
 
   // Cards, marks, then the count: a kill before the count is replaced leaves the old catalogue.
@@ -127,21 +128,18 @@ class CardAppender {
   }
 
   void Flush() {
-    if (slots_.empty() || dry_run_) {
-      written_ += static_cast<int32_t>(slots_.size() / kSlotBytes);
-      slots_.clear();
-      marks_.clear();
-      return;
+    const size_t slot_bytes = block_cards_ * kSlotBytes;
+    if (block_cards_ > 0 && !dry_run_) {
+      Open();
+      if (FreeBytesOfCurrentDrive() < kFreeSpaceReserve + slot_bytes + marks_.size()) {
+        throw CliError("Kein Platz auf Datenträger !");
+      }
+      const int32_t k = first_ + written_;
+      cards_->WriteAll(slots_.get(), slot_bytes, RecordOffset(k, kSlotBytes));
+      marks_file_->WriteAll(marks_.data(), marks_.size(), RecordOffset(k, kMarkRecordBytes));
     }
-    Open();
-    if (FreeBytesOfCurrentDrive() < kFreeSpaceReserve + slots_.size() + marks_.size()) {
-      throw CliError("Kein Platz auf Datenträger !");
-    }
-    const int32_t k = first_ + written_;
-    cards_->WriteAll(slots_.data(), slots_.size(), RecordOffset(k, kSlotBytes));
-    marks_file_->WriteAll(marks_.data(), marks_.size(), RecordOffset(k, kMarkRecordBytes));
-    written_ += static_cast<int32_t>(slots_.size() / kSlotBytes);
-    slots_.clear();
+    written_ += static_cast<int32_t>(block_cards_);
+    block_cards_ = 0;
     marks_.clear();
   }
 
@@ -149,7 +147,8 @@ class CardAppender {
   std::string mark_file_;
   int32_t first_;
   bool dry_run_;
-  std::vector<uint8_t> slots_;
+  std::unique_ptr<uint8_t[]> slots_;
+  size_t block_cards_ = 0;
   std::vector<uint8_t> marks_;
   int32_t added_ = 0;
   int32_t written_ = 0;
