@@ -42,8 +42,14 @@ std::string GermanUsageError(const CLI::ParseError& error) {
   if (name == "RequiredError" && required != std::string::npos) {
     return text.substr(0, required) + " fehlt";
   }
-  if (name == "ExtrasError") return "unerwartetes Argument" + detail;
-  if (name == "ArgumentMismatch") return "falsche Zahl von Werten für eine Option" + detail;
+  if (name == "ExtrasError" || text.rfind("The following argument", 0) == 0) {
+    return "unerwartetes Argument" + detail;
+  }
+  if (name == "ArgumentMismatch") {
+    // "-f,--format: 1 required TEXT missing": the option comes first.
+    const size_t option_end = text.find(": ");
+    return "Wert fehlt für " + text.substr(0, option_end);
+  }
   if (name == "ConversionError" || name == "ValidationError") return "ungültiger Wert" + detail;
   return "falscher Aufruf" + detail;
 }
