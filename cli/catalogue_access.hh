@@ -7,7 +7,6 @@
 #include <string>
 
 #include "catalogue/files/catalogue_lock.hh"
-#include "catalogue/files/slot_reader.hh"
 #include "cli/table_writer.hh"
 
 namespace bukiva::cli {
