@@ -1,5 +1,6 @@
 #include "cli/table_writer.hh"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -74,6 +75,13 @@ class RowBuffer {
 // What a byte asks of a csv field: conversion to UTF-8, quoting.
 enum : uint8_t { kConvert = 1, kQuote = 2 };
 
+// FieldInSlot without a call: the writers ask for 19 fields of every card.
+inline std::string_view Field(const uint8_t* slot, int field) {
+  const uint8_t* area = slot + kFieldOffset[field];
+  const int length = std::min<int>(area[0], kFieldMaximum[field]);
+  return {reinterpret_cast<const char*>(area + 1), static_cast<size_t>(length)};
+}
+
 class CsvWriter : public RowWriter {
  public:
   explicit CsvWriter(const WriterOptions& options)
@@ -95,7 +103,7 @@ class CsvWriter : public RowWriter {
     row_.Put(card.marked ? '1' : '0');
     for (int field = 0; field < kFieldCount; ++field) {
       row_.Put(delimiter_);
-      const std::string_view text = FieldInSlot(card.slot, field);
+      const std::string_view text = Field(card.slot, field);
       // Code page 437 holds no line ends (codes 10 and 13 are glyphs), so only the quote and
       // the delimiter call for quoting. Plain ASCII, most fields, is copied as it is.
       uint8_t needs = 0;
@@ -132,7 +140,7 @@ class TsvWriter : public RowWriter {
     row_.Put(card.marked ? "\t1" : "\t0");
     for (int field = 0; field < kFieldCount; ++field) {
       row_.Put('\t');
-      row_.PutText(FieldInSlot(card.slot, field));
+      row_.PutText(Field(card.slot, field));
     }
     row_.Put('\n');
     row_.AppendTo(out);
@@ -161,7 +169,7 @@ class JsonWriter : public RowWriter {
     row_.Put(card.marked ? ",\"Markiert\":true" : ",\"Markiert\":false");
     for (int field = 0; field < kFieldCount; ++field) {
       row_.Put(keys_[field]);
-      const std::string_view text = FieldInSlot(card.slot, field);
+      const std::string_view text = Field(card.slot, field);
       // The code page's table gives no control characters: only the quote and the backslash
       // need escaping.
       bool backslash = false;
