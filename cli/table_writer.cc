@@ -140,7 +140,14 @@ class TsvWriter : public RowWriter {
     row_.Put(card.marked ? "\t1" : "\t0");
     for (int field = 0; field < kFieldCount; ++field) {
       row_.Put('\t');
-      row_.PutText(Field(card.slot, field));
+      const std::string_view text = Field(card.slot, field);
+      bool plain = true;
+      for (const char c : text) plain &= c >= 0x20 && c < 0x7F;
+      if (plain) {
+        row_.Put(text);
+      } else {
+        row_.PutText(text);
+      }
     }
     row_.Put('\n');
     row_.AppendTo(out);
@@ -156,6 +163,9 @@ class JsonWriter : public RowWriter {
     for (int field = 0; field < kFieldCount; ++field) {
       keys_[field] = ",\"" + std::string(FieldLabel(field)) + "\":\"";
     }
+    for (int c = 0; c < 256; ++c) needs_[c] = (c < 0x20 || c >= 0x7F) ? kConvert : 0;
+    needs_['"'] |= kQuote;
+    needs_['\\'] |= kQuote;
   }
 
   void Begin(std::string& out) override {
@@ -171,10 +181,14 @@ class JsonWriter : public RowWriter {
       row_.Put(keys_[field]);
       const std::string_view text = Field(card.slot, field);
       // The code page's table gives no control characters: only the quote and the backslash
-      // need escaping.
-      bool backslash = false;
-      for (const char c : text) backslash |= c == '\\';
-      if (backslash) {
+      // need escaping. Plain ASCII is copied as it is.
+      uint8_t needs = 0;
+      for (const char c : text) needs |= needs_[static_cast<uint8_t>(c)];
+      if (needs == 0) {
+        row_.Put(text);
+      } else if (!(needs & kQuote)) {
+        row_.PutText(text);
+      } else if (text.find('\\') != std::string_view::npos) {
         for (const char c : text) {
           if (c == '"' || c == '\\') row_.Put('\\');
           row_.PutText(std::string_view(&c, 1));
@@ -196,6 +210,7 @@ class JsonWriter : public RowWriter {
  private:
   bool lines_;
   std::array<std::string, kFieldCount> keys_;
+  std::array<uint8_t, 256> needs_;
   RowBuffer row_;
 };
 
