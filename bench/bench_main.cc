@@ -2,7 +2,7 @@
 // a temporary directory, times the program's operations against baselines measured in the
 // same run (median of several runs each) and prints one line per operation.
 // Usage: bukiva_bench [runs [part...]]   parts: search marking cards terminal memory picker
-// print
+// cli print
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +36,9 @@ int RunPrintBench(const BenchContext& context) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--search-child") return RunSearchChild(argv[2]);
+  if (argc == 5 && std::string(argv[1]) == "--io-child") {
+    return RunIoChild(argv[2], argv[3], std::strtoull(argv[4], nullptr, 10));
+  }
   BenchContext context;
   if (argc > 1) context.runs = std::max(1, std::atoi(argv[1]));
   // Only the parts named after the runs, for profiling one of them; all when none is named.
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
     if (wanted("terminal")) missed += BenchTerminal(context);
     if (wanted("memory")) missed += BenchMemory(context);
     if (wanted("picker")) missed += BenchPicker(context);
+    if (wanted("cli")) missed += BenchCommandLine(context);
     if (wanted("print")) missed += RunPrintBench(context);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bukiva_bench: %s\n", error.what());

@@ -38,8 +38,12 @@ int BenchCards(const BenchContext& context);
 int BenchTerminal(const BenchContext& context);
 int BenchMemory(const BenchContext& context);
 int BenchPicker(const BenchContext& context);
+int BenchCommandLine(const BenchContext& context);
 
 // The child of BenchMemory: one search of the absent word through the command.
 int RunSearchChild(const std::string& catalogue);
+// The baseline of the command-line benchmark as a process of its own, so both sides pay for
+// starting one: the card file read and `bytes` written, in 1 MiB blocks.
+int RunIoChild(const std::string& card_file, const std::string& out_file, uint64_t bytes);
 
 }  // namespace bukiva::bench

@@ -8,13 +8,16 @@
 #include "catalogue/app.hh"
 #include "catalogue/files/run_time_error.hh"
 #include "catalogue/program.hh"
+#include "cli/command_line.hh"
 #include "screen/cp437.hh"
 #include "screen/fatal_error_box.hh"
 #include "screen/tty_terminal.hh"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace bukiva;
   std::setlocale(LC_ALL, "");
+  // Arguments choose the command line; without any, the full-screen program starts.
+  if (argc > 1) return cli::RunCommandLine(argc, argv);
   // A file grown past the size limit is a failed write (101), not a reason to die midway.
   std::signal(SIGXFSZ, SIG_IGN);
   TtyTerminal tty;

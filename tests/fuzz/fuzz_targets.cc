@@ -13,6 +13,8 @@
 #include "catalogue/files/catalogue_files.hh"
 #include "catalogue/files/profile.hh"
 #include "catalogue/files/run_time_error.hh"
+#include "cli/import_value.hh"
+#include "cli/table_reader.hh"
 #include "menus/help_file.hh"
 #include "screen/key_decoder.hh"
 
@@ -95,6 +97,40 @@ void KeyDecoderInput(const uint8_t* data, size_t size) {
   }
   decoder.Timeout();
   while (decoder.Next()) {
+  }
+}
+
+namespace {
+
+// What the import does with every row: each value converted for a field of 50 characters.
+void CheckRow(const cli::TableRow& row, int& last_line) {
+  if (row.line < last_line) __builtin_trap();
+  last_line = row.line;
+  for (const std::string& value : row.values) {
+    if (cli::ImportValue(cli::StripSpreadsheetQuoting(value), 50).cp437.size() > 50) {
+      __builtin_trap();
+    }
+  }
+}
+
+}  // namespace
+
+void CsvReader(const uint8_t* data, size_t size) {
+  const std::string_view text =
+      cli::WithoutBom(std::string_view(reinterpret_cast<const char*>(data), size));
+  int last_line = 0;
+  const auto failure = cli::ReadCsv(text, cli::DetectDelimiter(text),
+                                    [&](const cli::TableRow& row) { CheckRow(row, last_line); });
+  if (failure && failure->line < 0) __builtin_trap();
+  last_line = 0;
+  cli::ReadTsv(text, [&](const cli::TableRow& row) { CheckRow(row, last_line); });
+}
+
+void JsonReader(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (const bool lines : {false, true}) {
+    int last_line = 0;
+    cli::ReadJson(text, lines, [&](const cli::TableRow& row) { CheckRow(row, last_line); });
   }
 }
 

@@ -13,6 +13,8 @@ void CountFile(const uint8_t* data, size_t size);
 void Profile(const uint8_t* data, size_t size);
 void HelpFile(const uint8_t* data, size_t size);
 void KeyDecoderInput(const uint8_t* data, size_t size);
+void CsvReader(const uint8_t* data, size_t size);
+void JsonReader(const uint8_t* data, size_t size);
 
 using Target = void (*)(const uint8_t*, size_t);
 struct NamedTarget {
@@ -23,6 +25,7 @@ inline constexpr NamedTarget kTargets[] = {
     {"card_slot", CardSlot},     {"count_file", CountFile},
     {"profile", Profile},        {"help_file", HelpFile},
     {"key_decoder", KeyDecoderInput},
+    {"csv_reader", CsvReader},   {"json_reader", JsonReader},
 };
 
 }  // namespace bukiva::fuzz

@@ -27,7 +27,7 @@ RULES = [
     ("menus/", ["menus/"] + EDITING),
     ("printing/", ["printing/"] + EDITING),
     ("catalogue/commands/", ["catalogue/commands/", "catalogue/app.hh"] + BELOW_COMMANDS),
-    ("catalogue/", ["catalogue/"] + BELOW_COMMANDS),
+    ("catalogue/", ["catalogue/", "cli/command_line.hh"] + BELOW_COMMANDS),
     ("installer/", ["installer/"] + SCREEN),
     ("cli/", ["cli/"] + FILES),
 ]

@@ -1,0 +1,355 @@
+// import: cards from csv, tsv or json appended to a catalogue, all or nothing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "catalogue/files/card_record.hh"
+#include "catalogue/files/catalogue_files.hh"
+#include "catalogue/files/catalogue_lock.hh"
+#include "catalogue/files/posix_file.hh"
+#include "catalogue/files/run_time_error.hh"
+#include "cli/catalogue_access.hh"
+#include "cli/cli_error.hh"
+#include "cli/columns.hh"
+#include "cli/commands.hh"
+#include "cli/import_value.hh"
+#include "cli/table_reader.hh"
+#include "screen/cp437.hh"
+
+namespace bukiva::cli {
+namespace {
+
+constexpr size_t kBlockCards = (1 << 20) / kSlotBytes;
+constexpr uint64_t kFreeSpaceReserve = 2000;  // what a new card needs free beyond itself
+
+std::string FormatOfInput(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const size_t slash = name.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "csv";
+  std::string extension = name.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (extension == "tsv" || extension == "tab") return "tsv";
+  if (extension == "json") return "json";
+  if (extension == "jsonl" || extension == "ndjson") return "jsonl";
+  return "csv";
+}
+
+bool ReadMarkValue(std::string_view value, bool& marked) {
+  std::string folded;
+  for (char c : value) {
+    if (c != ' ') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  if (folded == "1" || folded == "true" || folded == "ja" || folded == "x" || folded == "wahr") {
+    marked = true;
+    return true;
+  }
+  marked = false;
+  return folded.empty() || folded == "0" || folded == "false" || folded == "nein" ||
+         folded == "falsch";
+}
+
+int64_t SizeOf(const std::string& name) {
+  struct stat st;
+  return ::stat(ResolveFileName(name).c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// Writes the new cards and marks beyond the catalogue's old end; nothing of it counts until
+// the count file is replaced. Rollback cuts both files back (or removes those it created).
+class CardAppender {
+ public:
+  CardAppender(std::string card_file, int32_t last_index, bool dry_run)
+      : card_file_(std::move(card_file)), mark_file_(CompanionName(card_file_, "MAR")),
+        first_(last_index + 1), dry_run_(dry_run),
+        // EncodeCard writes every byte of a slot: the block needs no zeroing first.
+        slots_(new uint8_t[kBlockCards * kSlotBytes]) {
+    marks_.reserve(kBlockCards * kMarkRecordBytes);
+  }
+
+  void Add(const CardRecord& card, bool marked) {
+    EncodeCard(card, slots_.get() + block_cards_ * kSlotBytes);
+    ++block_cards_;
+    const size_t mark_at = marks_.size();
+    marks_.resize(mark_at + kMarkRecordBytes, 0);
+    marks_[mark_at] = marked ? 1 : 0;
+    ++added_;
+    if (block_cards_ == kBlockCards) Flush();
+  }
+
+  // Cards, marks, then the count: a kill before the count is replaced leaves the old catalogue.
+  // The data in the page cache outlives a killed process, as for a single new card; only the
+  // count's replacement is flushed to the disk.
+  void Commit() {
+    Flush();
+    if (dry_run_) return;
+    Open();
+    cards_->Close();
+    marks_file_->Close();
+    WriteLastIndex(card_file_, first_ - 1 + added_);
+    committed_ = true;
+  }
+
+  void Rollback() noexcept {
+    if (dry_run_ || committed_) return;
+    try {
+      cards_.reset();
+      marks_file_.reset();
+      const auto undo = [](const std::string& name, int64_t old_size) {
+        const std::string path = ResolveFileName(name);
+        if (old_size < 0) {
+          ::unlink(path.c_str());
+        } else if (::truncate(path.c_str(), old_size) != 0) {
+          std::fprintf(stderr, "bukiva: %s: nicht zurückgesetzt\n", path.c_str());
+        }
+      };
+      if (opened_) {
+        undo(card_file_, old_card_bytes_);
+        undo(mark_file_, old_mark_bytes_);
+      }
+    } catch (...) {
+    }
+  }
+
+  int32_t added() const { return added_; }
+
+ private:
+  void Open() {
+    if (opened_) return;
+    old_card_bytes_ = SizeOf(card_file_);
+    old_mark_bytes_ = SizeOf(mark_file_);
+    opened_ = true;
+    cards_.emplace(PosixFile::OpenOrCreate(card_file_));
+    marks_file_.emplace(PosixFile::OpenOrCreate(mark_file_));
+  }
+
+  void Flush() {
+    const size_t slot_bytes = block_cards_ * kSlotBytes;
+    if (block_cards_ > 0 && !dry_run_) {
+      Open();
+      if (FreeBytesOfCurrentDrive() < kFreeSpaceReserve + slot_bytes + marks_.size()) {
+        throw CliError("Kein Platz auf Datenträger !");
+      }
+      const int32_t k = first_ + written_;
+      cards_->WriteAll(slots_.get(), slot_bytes, RecordOffset(k, kSlotBytes));
+      marks_file_->WriteAll(marks_.data(), marks_.size(), RecordOffset(k, kMarkRecordBytes));
+    }
+    written_ += static_cast<int32_t>(block_cards_);
+    block_cards_ = 0;
+    marks_.clear();
+  }
+
+  std::string card_file_;
+  std::string mark_file_;
+  int32_t first_;
+  bool dry_run_;
+  std::unique_ptr<uint8_t[]> slots_;
+  size_t block_cards_ = 0;
+  std::vector<uint8_t> marks_;
+  int32_t added_ = 0;
+  int32_t written_ = 0;
+  bool opened_ = false;
+  bool committed_ = false;
+  int64_t old_card_bytes_ = -1;
+  int64_t old_mark_bytes_ = -1;
+  std::optional<PosixFile> cards_;
+  std::optional<PosixFile> marks_file_;
+};
+
+// Turns the rows of a table into cards: the header picks the columns, each value is checked
+// and converted, every change is reported.
+class RowImporter {
+ public:
+  RowImporter(CardAppender& appender, int32_t last_index, std::string row_word)
+      : appender_(appender), last_index_(last_index), row_word_(std::move(row_word)) {}
+
+  void Take(const TableRow& row) {
+    if (!header_done_) {
+      Header(row);
+      return;
+    }
+    CardRecord card;
+    std::array<int, kFieldCount> rank;
+    rank.fill(1 << 20);
+    bool marked = false;
+    if (row.values.size() > columns_.size() && !reported_extra_) {
+      Report(row.line, "", "mehr Werte als Spalten; die übrigen werden übergangen");
+      reported_extra_ = true;
+    }
+    for (size_t i = 0; i < row.values.size() && i < columns_.size(); ++i) {
+      const ColumnMeaning& column = columns_[i];
+      const std::string_view value = StripSpreadsheetQuoting(row.values[i]);
+      if (column.kind == ColumnMeaning::kMark) {
+        if (!ReadMarkValue(value, marked)) {
+          Report(row.line, "Markiert", "\"" + std::string(value) + "\" nicht lesbar, gilt als 0");
+        }
+        continue;
+      }
+      if (column.kind != ColumnMeaning::kField || value.empty()) continue;
+      if (column.rank >= rank[column.field]) continue;
+      rank[column.field] = column.rank;
+      const int max = kFieldMaximum[column.field];
+      ImportedValue imported = ImportValue(value, max);
+      if (imported.transliterated || imported.cut) {
+        std::string what = "\"" + std::string(value) + "\" wird zu \"" +
+                           Utf8FromCp437(imported.cp437) + "\" (";
+        if (imported.transliterated) what += "Zeichen ersetzt";
+        if (imported.transliterated && imported.cut) what += ", ";
+        if (imported.cut) what += "gekürzt auf " + std::to_string(max) + " Zeichen";
+        Report(row.line, std::string(FieldLabel(column.field)), what + ")");
+      }
+      card.fields[column.field] = std::move(imported.cp437);
+    }
+    // The limit of new cards: one more is accepted while the catalogue holds at most 200000.
+    if (static_cast<int64_t>(last_index_) + 1 + appender_.added() > kCardLimit) {
+      throw CliError("Sollwert von 200.000 Karten erreicht ! (" + row_word_ + " " +
+                     std::to_string(row.line) + ")");
+    }
+    appender_.Add(card, marked);
+  }
+
+ private:
+  void Header(const TableRow& row) {
+    header_done_ = true;
+    bool any_field = false;
+    for (const std::string& name : row.values) {
+      const ColumnMeaning meaning = MatchColumn(name);
+      if (meaning.kind == ColumnMeaning::kUnknown && !name.empty()) {
+        std::fprintf(stderr, "bukiva: Spalte \"%s\" unbekannt, wird übergangen\n", name.c_str());
+      }
+      any_field = any_field || meaning.kind == ColumnMeaning::kField;
+      columns_.push_back(meaning);
+    }
+    if (!any_field) {
+      throw CliError("keine bekannte Spalte in der Kopfzeile (erwartet z. B. Autor, Titel)");
+    }
+  }
+
+  void Report(int line, const std::string& field, const std::string& what) {
+    if (field.empty()) {
+      std::fprintf(stderr, "%s %d: %s\n", row_word_.c_str(), line, what.c_str());
+    } else {
+      std::fprintf(stderr, "%s %d, Feld %s: %s\n", row_word_.c_str(), line, field.c_str(),
+                   what.c_str());
+    }
+  }
+
+  CardAppender& appender_;
+  int32_t last_index_;
+  std::string row_word_;
+  bool header_done_ = false;
+  bool reported_extra_ = false;
+  std::vector<ColumnMeaning> columns_;
+};
+
+}  // namespace
+
+std::string ReadInput(const std::string& name) {
+  const int fd = name == "-" ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw CliError(name + ": " + ErrnoReason(errno));
+  const auto fail = [&](int err) {
+    if (fd != 0) ::close(fd);
+    throw CliError((name == "-" ? "Standardeingabe" : name) + ": " + ErrnoReason(err));
+  };
+  // A file is read in one piece of its own size; a pipe in growing steps.
+  struct stat st;
+  size_t capacity = 1 << 20;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) capacity = static_cast<size_t>(st.st_size) + 1;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) fail(EISDIR);
+  std::string text;
+  text.resize(capacity);
+  size_t used = 0;
+  for (;;) {
+    if (used == text.size()) text.resize(text.size() * 2);
+    const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno);
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  if (fd != 0) ::close(fd);
+  text.resize(used);
+  return text;
+}
+
+int RunImport(const ImportOptions& options) {
+  const std::string format = options.format.empty() ? FormatOfInput(options.input) : options.format;
+  if (format != "csv" && format != "tsv" && format != "json" && format != "jsonl") {
+    throw CliError("Unbekanntes Format \"" + format + "\" (csv, tsv, json oder jsonl)");
+  }
+  const std::string shown_input = options.input == "-" ? "Standardeingabe" : options.input;
+  const std::string input = ReadInput(options.input);
+  const std::string_view text = WithoutBom(input);
+
+  const std::string card_file = EnterCatalogueDirectory(options.catalogue);
+  // A new catalogue gets its card file first, so there is a file to lock.
+  bool created_card_file = false;
+  if (!options.dry_run && !FileExists(card_file)) {
+    const int fd = ::open(card_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) throw CliError(card_file + ": " + ErrnoReason(errno));
+    if (fd >= 0) {
+      ::close(fd);
+      created_card_file = true;
+    }
+  }
+  const CatalogueLock lock = LockCatalogue(
+      card_file, options.catalogue, options.dry_run ? LockKind::Shared : LockKind::Exclusive);
+  const bool exists = CatalogueExists(card_file);
+  int32_t last_index = -1;
+  if (exists) {
+    try {
+      last_index = ReadLastIndex(card_file);
+    } catch (const RunTimeError& error) {
+      if (created_card_file) ::unlink(card_file.c_str());
+      throw CliError(CompanionName(card_file, "TAG") + ": " + RunTimeReason(error.code));
+    }
+  }
+
+  CardAppender appender(card_file, last_index, options.dry_run);
+  RowImporter importer(appender, last_index, format == "json" ? "Eintrag" : "Zeile");
+  // The readers call back through C code (libcsv): failures are carried past it, not thrown.
+  std::exception_ptr failure;
+  const RowSink sink = [&](const TableRow& row) {
+    if (failure) return;
+    try {
+      importer.Take(row);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
+  std::optional<ReadFailure> unreadable;
+  if (format == "csv") {
+    unreadable = ReadCsv(text, options.delimiter ? *options.delimiter : DetectDelimiter(text), sink);
+  } else if (format == "tsv") {
+    unreadable = ReadTsv(text, sink);
+  } else {
+    unreadable = ReadJson(text, format == "jsonl", sink);
+  }
+  try {
+    if (unreadable && !failure) {
+      throw CliError(shown_input + ": " + (format == "json" ? "Eintrag " : "Zeile ") +
+                     std::to_string(unreadable->line) + ": " + unreadable->reason +
+                     "; nichts übernommen");
+    }
+    if (failure) std::rethrow_exception(failure);
+    appender.Commit();
+  } catch (...) {
+    appender.Rollback();
+    if (created_card_file) ::unlink(card_file.c_str());
+    throw;
+  }
+  if (options.dry_run) {
+    std::fprintf(stderr, "bukiva: Probelauf: %d Karten würden an %s angefügt, nichts geschrieben\n",
+                 appender.added(), options.catalogue.c_str());
+  } else {
+    std::fprintf(stderr, "bukiva: %d Karten an %s angefügt\n", appender.added(),
+                 options.catalogue.c_str());
+  }
+  return 0;
+}
+
+}  // namespace bukiva::cli
