@@ -6,6 +6,7 @@
 #include "catalogue/commands/catalogue_guard.hh"
 #include "catalogue/files/card_operations.hh"
 #include "catalogue/files/catalogue_files.hh"
+#include "catalogue/files/posix_file.hh"
 #include "editing/card_editor.hh"
 #include "editing/card_form.hh"
 #include "screen/cp437.hh"
