@@ -43,17 +43,6 @@ void GiveBack() {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &state.saved);
 }
 
-void DieOf(int signal_number) {
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(signal_number, &fallback, nullptr);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, signal_number);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(signal_number);
-}
 
 void OnDeadly(int signal_number) {
   // While a child program has the terminal, its user's Ctrl+C and Ctrl+\ are meant for it.
@@ -89,6 +78,18 @@ void Catch(int signal_number, void (*handler)(int)) {
 }
 
 }  // namespace
+
+void DieOf(int signal_number) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal_number, &fallback, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal_number);
+}
 
 int Install(std::string_view restore, const termios& saved) {
   state.restore_length = std::min(restore.size(), sizeof state.restore);

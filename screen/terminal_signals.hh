@@ -24,6 +24,10 @@ void SetChildGroup(pid_t group);
 // Kills that group now; async-signal-safe.
 void EndChildGroup();
 
+// Dies of the signal with its default action, as if it had never been handled; async-signal-
+// safe. Returns only when the default action does not end the process.
+void DieOf(int signal_number);
+
 // After SIGHUP nothing may be written to the terminal any more.
 bool HungUp();
 void MarkHungUp();

@@ -328,15 +328,7 @@ void TtyTerminal::EndFromNotice() {
   // As SIGTERM would: the terminal given back, nothing written, the process ends of the signal.
   Close();
   // Close put back the handler curses had installed, which would exit with status 1.
-  struct sigaction die {};
-  die.sa_handler = SIG_DFL;
-  sigemptyset(&die.sa_mask);
-  sigaction(SIGTERM, &die, nullptr);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, SIGTERM);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(SIGTERM);
+  terminal_signals::DieOf(SIGTERM);
   _exit(128 + SIGTERM);
 }
 

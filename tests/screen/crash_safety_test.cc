@@ -158,21 +158,28 @@ class CrashSafetyTest : public ::testing::Test {
   // at: where the run stopped; finished: it ran to its end.
   using Verify = std::function<void(const std::string& at, bool finished)>;
 
+  // Lays the catalogues out afresh and runs the command in a traced child, killed before system
+  // call kill_at or with one call failing as fault says.
+  ChildRun RunCommand(int current_card, const std::string& code, const Script& script,
+                      std::optional<size_t> kill_at, std::optional<SyscallFault> fault) {
+    LayOut(current_card);
+    MemoryTerminal terminal;
+    std::optional<App> app;
+    return RunTracedChild(
+        [&] {
+          app.emplace(terminal, kColourMode);
+          StartUp(*app);
+          script(terminal);
+        },
+        [&] { Dispatch(*app, code); }, kill_at, fault);
+  }
+
   // Probes the command once, then kills it at every point; verify runs after each run.
   // Returns the number of kills.
   int KillThroughout(int current_card, const std::string& code, const Script& script,
                      const Verify& verify) {
     auto run = [&](std::optional<size_t> kill_at) {
-      LayOut(current_card);
-      MemoryTerminal terminal;
-      std::optional<App> app;
-      return RunTracedChild(
-          [&] {
-            app.emplace(terminal, kColourMode);
-            StartUp(*app);
-            script(terminal);
-          },
-          [&] { Dispatch(*app, code); }, kill_at);
+      return RunCommand(current_card, code, script, kill_at, std::nullopt);
     };
     const ChildRun probe = run(std::nullopt);
     if (!probe.traced) {
@@ -221,16 +228,7 @@ class CrashSafetyTest : public ::testing::Test {
   // error; after each run the catalogues must be as before or as after. Returns the runs.
   int FailThroughout(int current_card, const std::string& code, const Script& script) {
     auto run = [&](std::optional<SyscallFault> fault) {
-      LayOut(current_card);
-      MemoryTerminal terminal;
-      std::optional<App> app;
-      return RunTracedChild(
-          [&] {
-            app.emplace(terminal, kColourMode);
-            StartUp(*app);
-            script(terminal);
-          },
-          [&] { Dispatch(*app, code); }, std::nullopt, fault);
+      return RunCommand(current_card, code, script, std::nullopt, fault);
     };
     LayOut(current_card);
     const std::string before = VisibleState();
