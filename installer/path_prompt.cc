@@ -25,7 +25,21 @@ std::string ReadConsoleLine(Screen& screen, Keyboard& keyboard, int column, int 
   width = std::clamp(width, 2, kScreenColumns - column + 1);
   ShowField(screen, column, row, width, attr, line);
   while (true) {
-    const KeyPair key = keyboard.ReadKeyPair();
+    const LineInput input = keyboard.ReadLineInput();
+    if (input.pasted) {
+      // A pasted path is typed in, as far as the line takes it; one beep for what is dropped.
+      bool dropped = false;
+      for (const char c : input.text) {
+        if (static_cast<uint8_t>(c) >= ' ' && c != 127 && line.size() < kLongestPath)
+          line += c;
+        else
+          dropped = true;
+      }
+      if (dropped) keyboard.Beep();
+      ShowField(screen, column, row, width, attr, line);
+      continue;
+    }
+    const KeyPair key = input.key;
     if (key.ch == '\r') {
       if (!line.empty()) return line;
       continue;

@@ -6,7 +6,6 @@
 #include "catalogue/commands/catalogue_guard.hh"
 #include "catalogue/files/card_operations.hh"
 #include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/posix_file.hh"
 #include "editing/card_editor.hh"
 #include "editing/card_form.hh"
 #include "screen/cp437.hh"
@@ -54,8 +53,7 @@ void NewCard(App& app) {
   }
   s.menu_to_open = 2;
   // The count is read and written under the lock: two programs adding at once keep both cards.
-  // The lock lives on the card file, so a new catalogue's first card makes it empty first.
-  if (!FileExists(s.CardFile())) PosixFile::OpenOrCreate(s.CardFile()).Close();
+  CreateCardFileWhenMissing(s.CardFile());
   const CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) {
     ShowCard(app, s.current_card);

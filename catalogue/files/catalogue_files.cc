@@ -130,6 +130,10 @@ void WriteMark(const std::string& catalogue_name, int32_t k, int16_t value) {
   WriteMarkRecord(file, k, value);
 }
 
+void CreateCardFileWhenMissing(const std::string& card_file) {
+  if (!FileExists(card_file)) PosixFile::OpenOrCreate(card_file).Close();
+}
+
 int32_t AppendCardRecord(const std::string& catalogue_name, const CardRecord& card) {
   const int32_t n = ReadLastIndex(catalogue_name);
   if (n == std::numeric_limits<int32_t>::max()) throw RunTimeError(201, "card index overflow");

@@ -30,6 +30,10 @@ void WriteCard(const std::string& catalogue_name, int32_t k, const CardRecord& c
 int16_t ReadMark(const std::string& catalogue_name, int32_t k);
 void WriteMark(const std::string& catalogue_name, int32_t k, int16_t value);
 
+// Creates an empty card file when there is none: the lock of a catalogue lives on its card
+// file, so a new catalogue's first card needs one before it is written.
+void CreateCardFileWhenMissing(const std::string& card_file);
+
 // Writes the card into slot n + 1 (creating the card file when n is -1), then mark record
 // n + 1 with 0 (creating the mark file when missing), then the count. Returns n + 1.
 int32_t AppendCardRecord(const std::string& catalogue_name, const CardRecord& card);

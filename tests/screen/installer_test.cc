@@ -111,6 +111,18 @@ TEST(InstallerRunTest, LongPathScrollsWithinItsField) {
   EXPECT_THROW(b.Run(), ScriptExhausted);
 }
 
+// A pasted path is typed into the field; its line end is a blank, not the end of the input.
+TEST(InstallerRunTest, PastedPathIsTypedInAndDoesNotEndTheInput) {
+  InstallBench b;
+  b.terminal.Paste("ziel\nrest");
+  b.terminal.Check([&] {
+    EXPECT_EQ(RowText(b.screen, 21, 9, 18), "ziel rest ");
+    EXPECT_EQ(b.screen.CursorColumn(), 18);
+  });
+  b.terminal.Key(27);
+  EXPECT_THROW(b.Run(), ScriptExhausted);
+}
+
 TEST(InstallerRunTest, InstallsIntoARelativePathAndEndsOnTheClosingScreen) {
   InstallBench b;
   b.terminal.Check([&] {
