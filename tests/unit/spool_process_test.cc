@@ -67,7 +67,9 @@ TEST(SpoolProcess, SpoolerThatEndsGivesItsStatus) {
     SpoolProcess spooler;
     ASSERT_EQ(spooler.Start(words), 0);
     GiveUpAt wait(1000000);  // never
-    EXPECT_EQ(spooler.Write("text\n", &wait), 0);
+    // A spooler that ends at once may be gone before the write: its pipe then has no reader.
+    const int written = spooler.Write("text\n", &wait);
+    EXPECT_TRUE(written == 0 || (result != 0 && written == EPIPE)) << words[0] << ": " << written;
     EXPECT_EQ(spooler.Finish(&wait), result) << words[0];
     EXPECT_FALSE(spooler.Running());
   }
