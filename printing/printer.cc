@@ -96,6 +96,10 @@ bool Printer::Ready() {
     fd_ = ::open(path.c_str(), flags, 0666);
     if (fd_ < 0) return false;
     if (fifo) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    // Only a reader that can go away (a FIFO, a socket) raises SIGPIPE.
+    struct stat opened {};
+    may_break_ = ::fstat(fd_, &opened) != 0 || S_ISFIFO(opened.st_mode) ||
+                 S_ISSOCK(opened.st_mode);
   }
   return PortReady(fd_);
 }
@@ -131,7 +135,8 @@ void Printer::EndOfSheet() { Flush(); }
 
 void Printer::Send(std::string_view bytes) {
   const int err =
-      IsSpooler() ? spool_.Write(SpoolerText(bytes), wait_) : WriteAllQuietly(fd_, bytes);
+      IsSpooler() ? spool_.Write(SpoolerText(bytes), wait_)
+                  : WriteAllQuietly(fd_, bytes, may_break_);
   if (err != 0) Fail(err);
 }
 

@@ -65,6 +65,7 @@ class Printer {
   std::string target_;
   std::vector<std::string> command_;  // the spooler's words
   int fd_ = -1;                       // the path, once opened
+  bool may_break_ = true;             // its reader can go away (a FIFO): SIGPIPE is held back
   SpoolProcess spool_;
   SpoolerWait* wait_ = nullptr;
   std::string buffer_;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <optional>
 
 namespace bukiva {
 namespace {
@@ -40,16 +41,19 @@ class SigpipeHeld {
 
 }  // namespace
 
-int WriteAllQuietly(int fd, std::string_view data) { return WriteSomeQuietly(fd, data); }
+int WriteAllQuietly(int fd, std::string_view data, bool may_break) {
+  return WriteSomeQuietly(fd, data, may_break);
+}
 
-int WriteSomeQuietly(int fd, std::string_view& data) {
-  SigpipeHeld hold;
+int WriteSomeQuietly(int fd, std::string_view& data, bool may_break) {
+  std::optional<SigpipeHeld> hold;
+  if (may_break) hold.emplace();
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
-      if (err == EPIPE) hold.Broke();
+      if (err == EPIPE && hold) hold->Broke();
       return err;
     }
     if (n == 0) return EIO;
