@@ -36,7 +36,7 @@ test-asan: deps
 	@[ -f $(BUILD)-asan/CMakeCache.txt ] || cmake -S . -B $(BUILD)-asan $(GENERATOR) \
 	  -DCMAKE_BUILD_TYPE=Debug -DBUKIVA_SANITIZE=ON
 	cmake --build $(BUILD)-asan -j $(JOBS) --target unit_tests screen_tests
-	cd $(BUILD)-asan && ctest -j $(JOBS) -L 'unit|screen' --output-on-failure
+	scripts/run-sanitized-tests.sh $(BUILD)-asan
 
 # Timings against baselines run in the same process; prints one line per case.
 bench: deps $(BUILD)/CMakeCache.txt
