@@ -31,10 +31,12 @@ test: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
 	$(MAKE) --no-print-directory test-asan
 
-# Unit and screen tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Unit and screen tests again under AddressSanitizer and UndefinedBehaviorSanitizer. That tree is
+# a unity build (eight sources a unit): it compiles in a third of the time, and only its tests
+# run. Sources must therefore not share names in their anonymous namespaces.
 test-asan: deps
 	@[ -f $(BUILD)-asan/CMakeCache.txt ] || cmake -S . -B $(BUILD)-asan $(GENERATOR) \
-	  -DCMAKE_BUILD_TYPE=Debug -DBUKIVA_SANITIZE=ON
+	  -DCMAKE_BUILD_TYPE=Debug -DBUKIVA_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8
 	cmake --build $(BUILD)-asan -j $(JOBS) --target unit_tests screen_tests
 	scripts/run-sanitized-tests.sh $(BUILD)-asan
 

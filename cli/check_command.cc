@@ -14,17 +14,12 @@
 #include "cli/isbn.hh"
 #include "cli/output.hh"
 #include "screen/cp437.hh"
+#include "screen/text.hh"
 
 namespace bukiva::cli {
 namespace {
 
 std::string Quoted(std::string_view cp437) { return "\"" + Utf8FromCp437(cp437) + "\""; }
-
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
 
 }  // namespace
 
@@ -78,8 +73,8 @@ int RunCheck(const std::string& catalogue) {
                 Utf8FromCp437(isbn) + ")");
       }
     }
-    const std::string author = Trimmed(FieldInSlot(card.slot, kAuthor));
-    const std::string title = Trimmed(FieldInSlot(card.slot, kTitle));
+    const std::string author = std::string(TrimBlanks(FieldInSlot(card.slot, kAuthor)));
+    const std::string title = std::string(TrimBlanks(FieldInSlot(card.slot, kTitle)));
     if (!author.empty() || !title.empty()) {
       std::string key = SearchFold(author);
       key += '\0';

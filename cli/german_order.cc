@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "screen/cp437.hh"
+#include "screen/text.hh"
 
 namespace bukiva::cli {
 namespace {
@@ -78,12 +79,6 @@ bool IsNumber(std::string_view text) {
   return true;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 void AppendFolded(std::string& out, std::string_view cp437, const FoldTable& table) {
   const size_t start = out.size();
   out.resize(start + 2 * cp437.size());
@@ -104,7 +99,7 @@ void AppendSortKey(std::string& key, std::string_view cp437) {
 }
 
 void AppendNumberSortKey(std::string& key, std::string_view cp437) {
-  const std::string_view text = Trimmed(cp437);
+  const std::string_view text = TrimBlanks(cp437);
   if (text.empty()) {
     key += '\x01';
     return;

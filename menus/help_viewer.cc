@@ -9,7 +9,7 @@
 namespace bukiva {
 namespace {
 
-constexpr int kLeft = 13, kTop = 7, kRight = 65, kBottom = 19;
+constexpr int kViewerLeft = 13, kViewerTop = 7, kViewerRight = 65, kViewerBottom = 19;
 constexpr int kBodyColumn = 15;
 constexpr int kSingleFrame = 1;
 
@@ -37,10 +37,10 @@ void ShowHelpTopic(const HelpViewer& viewer, int major, int minor) {
 
   const int foreground = 15;
   const int background = screen.Monochrome() ? 0 : 3;
-  viewer.ttt.Open(kLeft, kTop, kRight, kBottom, foreground, background, kSingleFrame,
+  viewer.ttt.Open(kViewerLeft, kViewerTop, kViewerRight, kViewerBottom, foreground, background, kSingleFrame,
                   "M/ " + topic.title + " ", true, true);
   for (size_t k = 0; k < topic.body.size(); ++k) {
-    screen.WriteAt(kBodyColumn, kTop + 1 + static_cast<int>(k), foreground, background,
+    screen.WriteAt(kBodyColumn, kViewerTop + 1 + static_cast<int>(k), foreground, background,
                    topic.body[k]);
   }
   while (!ClosesHelp(viewer.keyboard.ReadKeyCode())) {

@@ -22,6 +22,12 @@ std::string UpperCase(std::string_view text) {
   return result;
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 int32_t TextToNumber(std::string_view text) {
   size_t i = 0;
   bool negative = false;

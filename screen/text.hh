@@ -12,6 +12,8 @@ namespace bukiva {
 std::string CentreInField(std::string_view text, int width, char fill);
 // ASCII letters only: umlauts stay as they are, as the PC's UpCase did.
 std::string UpperCase(std::string_view text);
+// The text without the blanks at its ends.
+std::string_view TrimBlanks(std::string_view text);
 // A whole text as a signed 32-bit number; anything that is not one (or overflows) gives 0.
 int32_t TextToNumber(std::string_view text);
 

@@ -180,11 +180,6 @@ void MarkCardsWithWord(const std::string& card_file, std::span<const CardField> 
 
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -194,7 +189,7 @@ mode_t NewFileMode() {
 // A hidden file beside `beside`, with the mode the file of that name has or a new one would get;
 // empty when the directory takes no new file.
 std::string HiddenFileBeside(const std::string& beside) {
-  std::string name = DirectoryOf(beside) + ".bukiva-new-XXXXXX";
+  std::string name = DirectoryPart(beside) + ".bukiva-new-XXXXXX";
   std::optional<PosixFile> file = PosixFile::TryCreateUnique(name);
   if (!file) return "";
   struct stat old {};

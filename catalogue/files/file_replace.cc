@@ -15,11 +15,6 @@
 namespace bukiva {
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
 void SyncDirectory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;  // best effort: the rename itself has happened
@@ -46,6 +41,11 @@ mode_t CurrentUmask() {
 }
 
 }  // namespace
+
+std::string DirectoryPart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
 
 void ReplaceFile(const std::string& name, std::string_view text, bool durable) {
   PreparedReplacement(name, text, durable).Commit();
@@ -76,7 +76,7 @@ PreparedReplacement::PreparedReplacement(const std::string& name, std::string_vi
   }
   const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
 
-  std::string temp_name = DirectoryOf(target_) + ".bukiva-new-XXXXXX";
+  std::string temp_name = DirectoryPart(target_) + ".bukiva-new-XXXXXX";
   std::optional<PosixFile> temp = PosixFile::TryCreateUnique(temp_name);
   if (!temp && errno == EACCES && exists) {
     text_ = text;
@@ -115,7 +115,10 @@ void PreparedReplacement::Commit() {
     ThrowErrno(errno, "rename over " + target_);  // the destructor removes the temporary file
   }
   committed_ = true;
-  if (durable_) SyncDirectory(DirectoryOf(target_));
+  if (durable_) {
+    const std::string directory = DirectoryPart(target_);
+    SyncDirectory(directory.empty() ? "." : directory);
+  }
 }
 
 }  // namespace bukiva

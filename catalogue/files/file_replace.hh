@@ -8,6 +8,10 @@
 
 namespace bukiva {
 
+// The directory part of a path with its trailing "/", empty for a bare name: where a file that
+// must sit beside another (on its file system, so a rename can swap them) is made.
+std::string DirectoryPart(const std::string& path);
+
 // Replaces the file (an existing case variant of the name counts) with text. A write-protected
 // file stays protected and is refused with 5, as an open for writing would be; a file keeps its
 // permissions. A symbolic link keeps pointing at the file; a file with hard links or another

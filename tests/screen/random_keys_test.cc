@@ -182,7 +182,7 @@ void LayOut(const TempDir& dir, Start start) {
   dir.WriteFile("BUKIVA.PRO", "BUKIVA\r\n.WORKFILE:K.BIB\r\n.KARTE   :2\r\n");
 }
 
-class RandomKeysTest : public testing::TestWithParam<RandomRun> {};
+class RandomKeysTest : public ::testing::TestWithParam<RandomRun> {};
 
 TEST_P(RandomKeysTest, NothingBreaksAndCataloguesStayWhole) {
   const uint32_t seed = GetParam().seed;
@@ -217,13 +217,13 @@ TEST_P(RandomKeysTest, NothingBreaksAndCataloguesStayWhole) {
     }
     fs::current_path(dir.Path());  // the run may have ended inside the picker elsewhere
     ExpectCataloguesWhole(dir.Path(), context());
-    if (testing::Test::HasFailure()) break;
+    if (::testing::Test::HasFailure()) break;
   }
   unsetenv("COMSPEC");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeysTest,
-                         testing::Values(RandomRun{1, Start::FiveCards, kColourMode},
+                         ::testing::Values(RandomRun{1, Start::FiveCards, kColourMode},
                                          RandomRun{2, Start::FiveCards, kColourMode},
                                          RandomRun{3, Start::FiveCards, kMonochromeMode},
                                          RandomRun{4, Start::NoCards, kColourMode},
