@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,7 +170,8 @@ void WriteInBlocks(const std::string& file, uint64_t bytes) {
   ::close(fd);
 }
 
-int RunProgram(const std::vector<std::string>& argv, const std::string& stdout_file) {
+int RunProgram(const std::vector<std::string>& argv, const std::string& stdout_file,
+               struct rusage* usage) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const std::string target = stdout_file.empty() ? "/dev/null" : stdout_file;
@@ -186,7 +188,7 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& stdout_f
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) throw std::runtime_error("cannot start " + argv[0]);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  ::wait4(pid, &status, 0, usage);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

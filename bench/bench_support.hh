@@ -2,6 +2,8 @@
 // runs, the baselines done with plain system calls and tools, and the report lines.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -44,7 +46,9 @@ void WriteInBlocks(const std::string& file, uint64_t bytes);
 // Runs a program (searched in PATH) with stdout to `stdout_file` (/dev/null when empty, this
 // program's own for "-");
 // returns its exit status, or -1 when it did not exit normally.
-int RunProgram(const std::vector<std::string>& argv, const std::string& stdout_file = {});
+// usage, when given, receives the child's resource use (its peak memory, say).
+int RunProgram(const std::vector<std::string>& argv, const std::string& stdout_file = {},
+               struct rusage* usage = nullptr);
 
 // The directory the running benchmark binary lies in.
 std::string OwnDirectory();

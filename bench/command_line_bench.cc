@@ -3,10 +3,7 @@
 // listing against GNU sort of the exported tsv, and the listing's peak memory. The import ends
 // with the count file flushed to the disk, which makes the file system write the new cards too;
 // the baseline flushes nothing.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,8 +15,6 @@
 #include "bench/bench_sections.hh"
 #include "bench/bench_support.hh"
 #include "catalogue/files/card_record.hh"
-
-extern char** environ;
 
 namespace bukiva::bench {
 namespace {
@@ -35,22 +30,8 @@ void MustSucceed(const std::vector<std::string>& argv, const std::string& stdout
 
 // Peak resident memory of one run of the program, in MB.
 double PeakMegabytes(const std::vector<std::string>& argv) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> args = argv;
-  std::vector<char*> raw;
-  for (std::string& a : args) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) throw std::runtime_error("cannot start " + argv[0]);
-  int status = 0;
   rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error(argv[0] + " failed");
-  }
+  if (RunProgram(argv, {}, &usage) != 0) throw std::runtime_error(argv[0] + " failed");
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
