@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "catalogue/app.hh"
+#include "commands/app.hh"
 #include "screen/memory_terminal.hh"
 
 namespace bukiva::bench {

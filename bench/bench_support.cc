@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/slot_reader.hh"
-#include "screen/cp437.hh"
+#include "files/catalogue_files.hh"
+#include "files/slot_reader.hh"
+#include "text/cp437.hh"
 
 extern char** environ;
 

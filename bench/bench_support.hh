@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/files/card_record.hh"
+#include "files/card_record.hh"
 
 namespace bukiva::bench {
 

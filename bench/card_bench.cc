@@ -10,9 +10,9 @@
 
 #include "bench/bench_sections.hh"
 #include "bench/bench_support.hh"
-#include "catalogue/commands/card_commands.hh"
-#include "catalogue/commands/card_display.hh"
-#include "catalogue/files/catalogue_files.hh"
+#include "commands/card_commands.hh"
+#include "commands/card_display.hh"
+#include "files/catalogue_files.hh"
 
 namespace bukiva::bench {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "bench/bench_sections.hh"
 #include "bench/bench_support.hh"
-#include "catalogue/files/card_record.hh"
+#include "files/card_record.hh"
 
 namespace bukiva::bench {
 namespace {

@@ -5,11 +5,11 @@
 
 #include "bench/bench_sections.hh"
 #include "bench/bench_support.hh"
-#include "catalogue/commands/export_marked.hh"
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/slot_reader.hh"
-#include "catalogue/commands/marking.hh"
-#include "catalogue/commands/marking_commands.hh"
+#include "commands/export_marked.hh"
+#include "files/catalogue_files.hh"
+#include "files/slot_reader.hh"
+#include "commands/marking.hh"
+#include "commands/marking_commands.hh"
 
 namespace bukiva::bench {
 namespace {

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "bench/bench_support.hh"
-#include "catalogue/app.hh"
-#include "catalogue/program.hh"
+#include "commands/app.hh"
+#include "app/program.hh"
 #include "screen/memory_terminal.hh"
 
 namespace fs = std::filesystem;

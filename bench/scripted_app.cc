@@ -1,4 +1,4 @@
-#include "catalogue/commands/card_display.hh"
+#include "commands/card_display.hh"
 #include "bench/bench_sections.hh"
 
 namespace bukiva::bench {

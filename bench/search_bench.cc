@@ -6,7 +6,7 @@
 
 #include "bench/bench_sections.hh"
 #include "bench/bench_support.hh"
-#include "catalogue/commands/search.hh"
+#include "commands/search.hh"
 
 namespace bukiva::bench {
 namespace {

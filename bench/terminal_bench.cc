@@ -7,7 +7,7 @@
 #include "bench/bench_sections.hh"
 #include "bench/bench_support.hh"
 #include "bench/pty_session.hh"
-#include "catalogue/files/profile.hh"
+#include "files/profile.hh"
 
 namespace bukiva::bench {
 namespace {

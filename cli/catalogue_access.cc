@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/posix_file.hh"
-#include "catalogue/files/run_time_error.hh"
+#include "files/catalogue_files.hh"
+#include "files/posix_file.hh"
+#include "files/run_time_error.hh"
 #include "cli/cli_error.hh"
 
 namespace bukiva::cli {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "catalogue/files/catalogue_lock.hh"
+#include "files/catalogue_lock.hh"
 #include "cli/table_writer.hh"
 
 namespace bukiva::cli {

@@ -3,9 +3,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "catalogue/files/card_record.hh"
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/catalogue_lock.hh"
+#include "files/card_record.hh"
+#include "files/catalogue_files.hh"
+#include "files/catalogue_lock.hh"
 #include "cli/catalogue_access.hh"
 #include "cli/cli_error.hh"
 #include "cli/columns.hh"
@@ -13,8 +13,8 @@
 #include "cli/german_order.hh"
 #include "cli/isbn.hh"
 #include "cli/output.hh"
-#include "screen/cp437.hh"
-#include "screen/text.hh"
+#include "text/cp437.hh"
+#include "text/text.hh"
 
 namespace bukiva::cli {
 namespace {

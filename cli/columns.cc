@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva::cli {
 namespace {

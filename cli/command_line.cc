@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/files/run_time_error.hh"
+#include "files/run_time_error.hh"
 #include "cli/cli_error.hh"
 #include "cli/commands.hh"
 #include "cli/help_texts.hh"

@@ -7,8 +7,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/catalogue_lock.hh"
+#include "files/catalogue_files.hh"
+#include "files/catalogue_lock.hh"
 #include "cli/catalogue_access.hh"
 #include "cli/cli_error.hh"
 #include "cli/commands.hh"

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/cp437.hh"
-#include "screen/text.hh"
+#include "text/cp437.hh"
+#include "text/text.hh"
 
 namespace bukiva::cli {
 namespace {

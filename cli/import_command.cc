@@ -9,18 +9,18 @@
 #include <memory>
 #include <optional>
 
-#include "catalogue/files/card_record.hh"
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/catalogue_lock.hh"
-#include "catalogue/files/posix_file.hh"
-#include "catalogue/files/run_time_error.hh"
+#include "files/card_record.hh"
+#include "files/catalogue_files.hh"
+#include "files/catalogue_lock.hh"
+#include "files/posix_file.hh"
+#include "files/run_time_error.hh"
 #include "cli/catalogue_access.hh"
 #include "cli/cli_error.hh"
 #include "cli/columns.hh"
 #include "cli/commands.hh"
-#include "cli/import_value.hh"
+#include "text/import_value.hh"
 #include "cli/table_reader.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva::cli {
 namespace {

@@ -10,18 +10,18 @@
 #include <memory>
 #include <string_view>
 
-#include "catalogue/files/card_record.hh"
-#include "catalogue/files/catalogue_lock.hh"
+#include "files/card_record.hh"
+#include "files/catalogue_lock.hh"
 #include "cli/catalogue_access.hh"
 #include "cli/cli_error.hh"
 #include "cli/columns.hh"
 #include "cli/commands.hh"
 #include "cli/dates.hh"
 #include "cli/german_order.hh"
-#include "cli/import_value.hh"
+#include "text/import_value.hh"
 #include "cli/output.hh"
 #include "cli/table_writer.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva::cli {
 namespace {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "catalogue/files/card_record.hh"
+#include "files/card_record.hh"
 #include "cli/columns.hh"
 #include "cli/german_order.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva::cli {
 namespace {

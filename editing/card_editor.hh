@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "catalogue/files/card_record.hh"
+#include "files/card_record.hh"
 #include "editing/line_editor.hh"
 
 namespace bukiva {

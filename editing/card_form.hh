@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "catalogue/files/card_record.hh"
+#include "files/card_record.hh"
 #include "screen/screen.hh"
 
 namespace bukiva {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "installer/copy_list.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 

@@ -7,7 +7,7 @@
 #include "installer/file_copy.hh"
 #include "installer/install_screens.hh"
 #include "installer/path_prompt.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 #include "screen/plain_page.hh"
 
 namespace bukiva {

@@ -6,10 +6,10 @@
 #include <climits>
 #include <vector>
 
-#include "catalogue/files/run_time_error.hh"
+#include "files/run_time_error.hh"
 #include "menus/directory_search.hh"
 #include "menus/file_picker_rules.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 

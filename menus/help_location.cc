@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "catalogue/files/catalogue_files.hh"
+#include "files/catalogue_files.hh"
 #include "menus/help_file.hh"
 
 // Set by the build from the install directories; these defaults match GNUInstallDirs.

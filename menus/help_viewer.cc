@@ -4,7 +4,7 @@
 
 #include "menus/help_file.hh"
 #include "menus/help_location.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 

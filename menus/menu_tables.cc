@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "menus/command_codes.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 

@@ -1,6 +1,6 @@
 #include "printing/print_command.hh"
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 

@@ -3,11 +3,11 @@
 #include <functional>
 #include <optional>
 
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/run_time_error.hh"
-#include "catalogue/files/slot_reader.hh"
+#include "files/catalogue_files.hh"
+#include "files/run_time_error.hh"
+#include "files/slot_reader.hh"
 #include "printing/print_text.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 namespace {

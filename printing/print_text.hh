@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/files/card_record.hh"
+#include "files/card_record.hh"
 
 namespace bukiva {
 

@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/run_time_error.hh"
+#include "files/catalogue_files.hh"
+#include "files/run_time_error.hh"
 #include "printing/quiet_write.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 namespace {

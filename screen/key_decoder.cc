@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 #include "screen/pc_scan_codes.hh"
 
 namespace bukiva {

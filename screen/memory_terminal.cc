@@ -1,6 +1,6 @@
 #include "screen/memory_terminal.hh"
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 #include "screen/key_decoder.hh"
 
 namespace bukiva {

@@ -1,7 +1,7 @@
 #include "screen/plain_page.hh"
 
 #include "screen/cell_style.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 namespace {

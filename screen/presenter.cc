@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "screen/cell_style.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 namespace {

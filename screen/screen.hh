@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/text.hh"
+#include "text/text.hh"
 
 namespace bukiva {
 

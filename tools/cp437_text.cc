@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 int main(int argc, char** argv) {
   using namespace bukiva;

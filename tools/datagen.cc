@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/files/card_record.hh"
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/posix_file.hh"
-#include "catalogue/files/profile.hh"
-#include "catalogue/files/run_time_error.hh"
-#include "catalogue/files/slot_reader.hh"
-#include "screen/cp437.hh"
+#include "files/card_record.hh"
+#include "files/catalogue_files.hh"
+#include "files/posix_file.hh"
+#include "files/profile.hh"
+#include "files/run_time_error.hh"
+#include "files/slot_reader.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 namespace {

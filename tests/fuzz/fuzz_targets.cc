@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/files/card_record.hh"
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/profile.hh"
-#include "catalogue/files/run_time_error.hh"
-#include "cli/import_value.hh"
+#include "files/card_record.hh"
+#include "files/catalogue_files.hh"
+#include "files/profile.hh"
+#include "files/run_time_error.hh"
+#include "text/import_value.hh"
 #include "cli/table_reader.hh"
 #include "menus/help_file.hh"
 #include "screen/key_decoder.hh"
@@ -107,7 +107,7 @@ void CheckRow(const cli::TableRow& row, int& last_line) {
   if (row.line < last_line) __builtin_trap();
   last_line = row.line;
   for (const std::string& value : row.values) {
-    if (cli::ImportValue(cli::StripSpreadsheetQuoting(value), 50).cp437.size() > 50) {
+    if (ImportValue(StripSpreadsheetQuoting(value), 50).cp437.size() > 50) {
       __builtin_trap();
     }
   }

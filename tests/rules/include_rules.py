@@ -10,36 +10,30 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
-# The text unit: code page 437 and the plain text helpers; it stands on nothing of the program.
-TEXT_UNIT = ["screen/text.hh", "screen/cp437.hh"]
-FILES = ["catalogue/files/"] + TEXT_UNIT
-SCREEN = ["screen/"]
-EDITING = ["editing/"] + SCREEN + FILES
-BELOW_COMMANDS = ["menus/", "printing/"] + EDITING
-
-# Most specific folder first; a file takes the first rule whose folder holds it.
-RULES = [
-    ("screen/text.", TEXT_UNIT),
-    ("screen/cp437", TEXT_UNIT),
-    ("screen/", SCREEN),
-    ("catalogue/files/", FILES),
-    ("editing/", EDITING),
-    ("menus/", ["menus/"] + EDITING),
-    ("printing/", ["printing/"] + EDITING),
-    ("catalogue/commands/", ["catalogue/commands/", "catalogue/app.hh"] + BELOW_COMMANDS),
-    ("catalogue/", ["catalogue/", "cli/command_line.hh"] + BELOW_COMMANDS),
-    ("installer/", ["installer/"] + SCREEN),
-    ("cli/", ["cli/"] + FILES),
-]
+# Each folder is a layer; it may include its own headers and those of the folders named here.
+# README.md (Architecture) draws this table. A file outside every folder here is not checked.
+MAY_INCLUDE = {
+    "text": [],
+    "screen": ["text"],
+    "files": ["text"],
+    "lookup": ["files", "text"],
+    "editing": ["screen", "files", "text"],
+    "menus": ["editing", "screen", "files", "text"],
+    "printing": ["editing", "screen", "files", "text"],
+    "commands": ["menus", "printing", "editing", "screen", "lookup", "files", "text"],
+    "cli": ["lookup", "files", "text"],
+    "app": ["commands", "menus", "printing", "editing", "screen", "cli", "lookup", "files", "text"],
+    "installer": ["screen", "text"],
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def rule_for(path):
-    for folder, allowed in RULES:
-        if path.startswith(folder):
-            return allowed
-    return None
+    folder = path.split("/", 1)[0]
+    if "/" not in path or folder not in MAY_INCLUDE:
+        return None
+    return [f"{f}/" for f in [folder] + MAY_INCLUDE[folder]]
 
 
 def violations(root):

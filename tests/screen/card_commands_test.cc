@@ -1,9 +1,9 @@
 // New, edit, duplicate and delete against the in-memory page and real files.
 #include <gtest/gtest.h>
 
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/program.hh"
-#include "screen/cp437.hh"
+#include "files/catalogue_files.hh"
+#include "app/program.hh"
+#include "text/cp437.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/screen_text.hh"
 

@@ -1,10 +1,10 @@
 // ShowCard against the in-memory page: values over what the card before left, the mark cell.
-#include "catalogue/commands/card_display.hh"
+#include "commands/card_display.hh"
 
 #include <gtest/gtest.h>
 
-#include "catalogue/program.hh"
-#include "screen/cp437.hh"
+#include "app/program.hh"
+#include "text/cp437.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/screen_text.hh"
 

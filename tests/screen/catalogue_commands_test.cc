@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/run_time_error.hh"
-#include "catalogue/program.hh"
-#include "screen/cp437.hh"
+#include "files/catalogue_files.hh"
+#include "files/run_time_error.hh"
+#include "app/program.hh"
+#include "text/cp437.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/screen_text.hh"
 

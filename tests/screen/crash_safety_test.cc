@@ -16,11 +16,11 @@
 #include <map>
 #include <sstream>
 
-#include "catalogue/app.hh"
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/profile.hh"
-#include "catalogue/program.hh"
-#include "screen/cp437.hh"
+#include "commands/app.hh"
+#include "files/catalogue_files.hh"
+#include "files/profile.hh"
+#include "app/program.hh"
+#include "text/cp437.hh"
 #include "screen/memory_terminal.hh"
 #include "tests/support/syscall_killer.hh"
 

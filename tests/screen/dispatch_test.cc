@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "catalogue/dispatch_table.hh"
-#include "catalogue/program.hh"
+#include "app/dispatch_table.hh"
+#include "app/program.hh"
 #include "menus/menu_tables.hh"
 #include "tests/support/app_fixture.hh"
 

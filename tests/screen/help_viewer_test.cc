@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "menus/help_viewer.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 #include "screen/memory_terminal.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/screen_text.hh"

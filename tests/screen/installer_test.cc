@@ -6,7 +6,7 @@
 
 #include "installer/install_screens.hh"
 #include "installer/installer.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 #include "screen/keyboard.hh"
 #include "screen/memory_terminal.hh"
 #include "tests/support/screen_text.hh"

@@ -1,9 +1,9 @@
 // Pasted text against the whole program: it goes into the field being edited and nowhere else.
 #include <gtest/gtest.h>
 
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/program.hh"
-#include "screen/cp437.hh"
+#include "files/catalogue_files.hh"
+#include "app/program.hh"
+#include "text/cp437.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/screen_text.hh"
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "catalogue/program.hh"
-#include "screen/cp437.hh"
+#include "app/program.hh"
+#include "text/cp437.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/process_group.hh"
 #include "tests/support/screen_text.hh"

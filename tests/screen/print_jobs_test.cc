@@ -2,8 +2,8 @@
 // blank lines, form feeds and the sheet changes (answered with Esc, which does not cancel).
 #include <gtest/gtest.h>
 
-#include "catalogue/program.hh"
-#include "screen/cp437.hh"
+#include "app/program.hh"
+#include "text/cp437.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/screen_text.hh"
 

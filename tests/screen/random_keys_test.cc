@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/app.hh"
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/run_time_error.hh"
-#include "catalogue/program.hh"
-#include "screen/cp437.hh"
+#include "commands/app.hh"
+#include "files/catalogue_files.hh"
+#include "files/run_time_error.hh"
+#include "app/program.hh"
+#include "text/cp437.hh"
 #include "screen/memory_terminal.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/temp_dir.hh"

@@ -1,11 +1,11 @@
 // The five searches: prompt, order of the hits, the highlight, the WEITERSUCHEN / ABBRECHEN
 // line and the messages.
-#include "catalogue/commands/search.hh"
+#include "commands/search.hh"
 
 #include <gtest/gtest.h>
 
-#include "catalogue/program.hh"
-#include "screen/cp437.hh"
+#include "app/program.hh"
+#include "text/cp437.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/screen_text.hh"
 

@@ -2,10 +2,10 @@
 // unmark write nothing and say so; a lock held elsewhere shows a box that Esc leaves.
 #include <gtest/gtest.h>
 
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/catalogue_lock.hh"
-#include "catalogue/program.hh"
-#include "screen/cp437.hh"
+#include "files/catalogue_files.hh"
+#include "files/catalogue_lock.hh"
+#include "app/program.hh"
+#include "text/cp437.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/screen_text.hh"
 

@@ -1,7 +1,7 @@
 // The program's start and end against the in-memory page.
 #include <gtest/gtest.h>
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/screen_text.hh"
 

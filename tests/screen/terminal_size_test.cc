@@ -1,7 +1,7 @@
 // The page on terminals of other heights: 24 rows show page rows 2-25, smaller ones a notice.
 #include <gtest/gtest.h>
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/screen_text.hh"
 

@@ -1,9 +1,9 @@
 #include "tests/support/app_fixture.hh"
 
-#include "catalogue/files/card_record.hh"
-#include "catalogue/files/profile.hh"
-#include "catalogue/program.hh"
-#include "screen/cp437.hh"
+#include "files/card_record.hh"
+#include "files/profile.hh"
+#include "app/program.hh"
+#include "text/cp437.hh"
 
 namespace bukiva::test {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "catalogue/app.hh"
+#include "commands/app.hh"
 #include "screen/memory_terminal.hh"
 #include "tests/support/temp_dir.hh"
 

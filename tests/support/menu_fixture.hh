@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "menus/menu_state.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 #include "screen/keyboard.hh"
 #include "screen/memory_terminal.hh"
 #include "screen/screen.hh"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 

@@ -13,10 +13,10 @@
 #include <sstream>
 #include <string>
 
-#include "catalogue/files/card_operations.hh"
-#include "catalogue/files/catalogue_file_set.hh"
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/word_match.hh"
+#include "files/card_operations.hh"
+#include "files/catalogue_file_set.hh"
+#include "files/catalogue_files.hh"
+#include "files/word_match.hh"
 #include "tests/support/syscall_killer.hh"
 
 namespace bukiva {

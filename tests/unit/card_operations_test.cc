@@ -1,16 +1,16 @@
-#include "catalogue/files/card_operations.hh"
+#include "files/card_operations.hh"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "catalogue/files/catalogue_file_set.hh"
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/posix_file.hh"
-#include "catalogue/files/record_shift.hh"
-#include "catalogue/files/run_time_error.hh"
-#include "catalogue/files/word_match.hh"
+#include "files/catalogue_file_set.hh"
+#include "files/catalogue_files.hh"
+#include "files/posix_file.hh"
+#include "files/record_shift.hh"
+#include "files/run_time_error.hh"
+#include "files/word_match.hh"
 #include "tests/support/temp_dir.hh"
 
 namespace bukiva {

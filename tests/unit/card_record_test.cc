@@ -1,4 +1,4 @@
-#include "catalogue/files/card_record.hh"
+#include "files/card_record.hh"
 
 #include <gtest/gtest.h>
 

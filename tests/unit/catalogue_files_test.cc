@@ -1,4 +1,4 @@
-#include "catalogue/files/catalogue_files.hh"
+#include "files/catalogue_files.hh"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/files/run_time_error.hh"
+#include "files/run_time_error.hh"
 #include "tests/support/temp_dir.hh"
 #include "tests/support/unprivileged.hh"
 

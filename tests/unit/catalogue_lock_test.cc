@@ -1,4 +1,4 @@
-#include "catalogue/files/catalogue_lock.hh"
+#include "files/catalogue_lock.hh"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
 // Names formed from a typed name, and the lines of the information window.
 #include <gtest/gtest.h>
 
-#include "catalogue/commands/catalogue_commands.hh"
-#include "catalogue/commands/info_window.hh"
-#include "screen/cp437.hh"
+#include "commands/catalogue_commands.hh"
+#include "commands/info_window.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 namespace {

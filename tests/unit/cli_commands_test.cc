@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/posix_file.hh"
-#include "catalogue/files/slot_reader.hh"
+#include "files/catalogue_files.hh"
+#include "files/posix_file.hh"
+#include "files/slot_reader.hh"
 #include "cli/command_line.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 #include "tests/support/temp_dir.hh"
 
 namespace bukiva::cli {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/files/card_record.hh"
+#include "files/card_record.hh"
 #include "cli/columns.hh"
 #include "cli/dates.hh"
 #include "cli/german_order.hh"
-#include "cli/import_value.hh"
+#include "text/import_value.hh"
 #include "cli/isbn.hh"
 #include "cli/table_reader.hh"
 #include "cli/table_writer.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva::cli {
 namespace {

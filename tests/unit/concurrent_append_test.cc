@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/catalogue_lock.hh"
+#include "files/catalogue_files.hh"
+#include "files/catalogue_lock.hh"
 #include "tests/support/temp_dir.hh"
 
 namespace bukiva {

@@ -1,4 +1,4 @@
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 #include <gtest/gtest.h>
 

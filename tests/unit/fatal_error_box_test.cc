@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 #include "screen/memory_terminal.hh"
 #include "tests/support/screen_text.hh"
 

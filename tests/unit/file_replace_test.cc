@@ -1,4 +1,4 @@
-#include "catalogue/files/file_replace.hh"
+#include "files/file_replace.hh"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "catalogue/files/catalogue_files.hh"
+#include "files/catalogue_files.hh"
 #include "tests/support/temp_dir.hh"
 
 namespace bukiva {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "menus/help_file.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 namespace {

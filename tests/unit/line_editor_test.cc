@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 #include "tests/support/editor_fixture.hh"
 
 namespace bukiva {

@@ -1,11 +1,11 @@
-#include "catalogue/files/mark_updater.hh"
+#include "files/mark_updater.hh"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "catalogue/files/card_record.hh"
-#include "catalogue/files/run_time_error.hh"
+#include "files/card_record.hh"
+#include "files/run_time_error.hh"
 #include "tests/support/temp_dir.hh"
 
 namespace bukiva {

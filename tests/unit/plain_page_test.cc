@@ -1,7 +1,7 @@
 // The page as plain terminal output for a child program.
 #include <gtest/gtest.h>
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 #include "screen/plain_page.hh"
 
 namespace bukiva {

@@ -5,7 +5,7 @@
 
 #include "printing/printer.hh"
 #include "printing/spool_process.hh"
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 
 namespace bukiva {
 namespace {

@@ -1,4 +1,4 @@
-#include "catalogue/files/profile.hh"
+#include "files/profile.hh"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 #include <set>
 #include <utility>
 
-#include "screen/cp437.hh"
+#include "text/cp437.hh"
 #include "screen/screen.hh"
 #include "tests/support/screen_text.hh"
 

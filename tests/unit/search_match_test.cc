@@ -6,11 +6,11 @@
 #include <fstream>
 #include <vector>
 
-#include "catalogue/commands/export_marked.hh"
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/slot_reader.hh"
-#include "catalogue/files/word_match.hh"
-#include "screen/cp437.hh"
+#include "commands/export_marked.hh"
+#include "files/catalogue_files.hh"
+#include "files/slot_reader.hh"
+#include "files/word_match.hh"
+#include "text/cp437.hh"
 #include "tests/support/temp_dir.hh"
 
 namespace bukiva {

@@ -1,11 +1,11 @@
-#include "catalogue/files/slot_reader.hh"
+#include "files/slot_reader.hh"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "catalogue/files/catalogue_files.hh"
-#include "catalogue/files/run_time_error.hh"
+#include "files/catalogue_files.hh"
+#include "files/run_time_error.hh"
 #include "tests/support/temp_dir.hh"
 
 namespace bukiva {

@@ -1,1 +1,1 @@
-#include "catalogue/files/session.hh"
+#include "files/session.hh"

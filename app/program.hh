@@ -1,0 +1,23 @@
+// Program start, the main loop with its dispatch table, and the end.
+#pragma once
+
+#include <string>
+
+#include "commands/app.hh"
+#include "menus/command_codes.hh"
+
+namespace bukiva {
+
+// Defaults, profile, main screen, the catalogue worked on last.
+void StartUp(App& app);
+// Carries out one command code of the menu bar (a name of codes::).
+void Dispatch(App& app, const std::string& code);
+// Menu bar and dispatch until the quit question is answered with yes.
+void RunMainLoop(App& app);
+// Profile written, screen cleared, farewell line.
+void EndProgram(App& app);
+
+// The whole run: StartUp, RunMainLoop, EndProgram.
+void RunProgram(App& app);
+
+}  // namespace bukiva

@@ -1,0 +1,84 @@
+#include "commands/card_display.hh"
+
+#include "commands/catalogue_guard.hh"
+#include "files/catalogue_files.hh"
+#include "editing/card_form.hh"
+#include "text/cp437.hh"
+
+namespace bukiva {
+
+bool CheckCatalogue(App& app) {
+  CatalogueSession& s = app.session;
+  if (!app.RequireCatalogue()) return false;
+  s.count_file_name = CompanionName(s.CardFile(), "TAG");
+  s.mark_file_name = CompanionName(s.CardFile(), "MAR");
+  const char* refusal = nullptr;
+  if (!FileExists(s.count_file_name)) {
+    refusal = "TAG-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher.";
+  } else if (!FileExists(s.mark_file_name)) {
+    refusal = "MAR-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher.";
+  } else if (!FileExists(s.CardFile())) {
+    refusal = "Datenbank nicht (mehr) vorhanden !";
+  } else {
+    s.last_index = ReadLastIndex(s.CardFile());
+    if (s.last_index < 0) refusal = "In der gewählten Datei befinden sich keine Datensätze !";
+  }
+  if (refusal == nullptr) return true;
+  app.Message(Cp(refusal));
+  CloseCatalogue(app);
+  return false;
+}
+
+void CloseCatalogue(App& app) {
+  app.session.CloseCatalogue();
+  app.session.current_card = 0;
+  ClearCardForm(app.screen);
+}
+
+void ShowCard(App& app, int32_t k) {
+  CatalogueSession& s = app.session;
+  // Count, card and mark are read as one state, never halfway through another program's write.
+  const CatalogueGuard guard(app, LockKind::Shared);
+  if (!guard) return;
+  if (!CheckCatalogue(app)) return;
+  if (k > s.last_index) {
+    s.current_card = s.current_card - 1;
+    app.keyboard.Beep();
+    return;
+  }
+  s.card = ReadCard(s.CardFile(), k);
+  ClearCardForm(app.screen);
+  WriteCardValues(app.screen, s.card);
+  if (FileExists(s.mark_file_name)) {
+    s.mark = ReadMark(s.CardFile(), k);
+    WriteMarkCell(app.screen, s.mark);
+  } else {
+    s.mark = 0;  // no mark file: the card is not marked, whatever the card before was
+  }
+}
+
+void NextCard(App& app) {
+  app.session.current_card += 1;
+  ShowCard(app, app.session.current_card);
+}
+
+void PreviousCard(App& app) {
+  if (app.session.current_card == 0) {
+    app.keyboard.Beep();
+    return;
+  }
+  app.session.current_card -= 1;
+  ShowCard(app, app.session.current_card);
+}
+
+void FirstCard(App& app) {
+  app.session.current_card = 0;
+  ShowCard(app, 0);
+}
+
+void LastCard(App& app) {
+  app.session.current_card = ReadLastIndex(app.session.CardFile());
+  ShowCard(app, app.session.current_card);
+}
+
+}  // namespace bukiva

@@ -1,0 +1,50 @@
+#include "commands/export_marked.hh"
+
+#include "commands/ask_file_name.hh"
+#include "commands/card_display.hh"
+#include "commands/catalogue_guard.hh"
+#include "files/card_operations.hh"
+#include "files/catalogue_file_set.hh"
+#include "files/catalogue_files.hh"
+#include "text/cp437.hh"
+
+namespace bukiva {
+
+std::string ExportTargetName(std::string_view typed) {
+  const size_t dot = typed.find('.');
+  if (dot == std::string_view::npos) return std::string(typed) + ".BIB";
+  return std::string(typed.substr(0, dot + 1)) + "BIB";
+}
+
+bool ExportWouldOverwrite(const std::string& catalogue_name, const std::string& target_name) {
+  return SharesFiles(IdsOfCatalogueFiles(catalogue_name), target_name);
+}
+
+void ExportMarked(App& app) {
+  CatalogueSession& s = app.session;
+  if (!app.RequireCatalogue()) return;
+  const FileNameAnswer answer = AskFileName(app, "Name der neuen Datei");
+  ShowCard(app, s.current_card);
+  if (answer.NoName() || !s.CatalogueOpen()) return;
+
+  const std::string target = ExportTargetName(answer.DiskName());
+  // Creating the target would truncate a file that is being read, and the open catalogue
+  // with it.
+  if (ExportWouldOverwrite(s.CardFile(), target)) {
+    app.Message(Cp("Die geöffnete Datei kann nicht überschrieben werden !"));
+    return;
+  }
+  if (FileExists(target) &&
+      app.AskYesNo(Cp(" Die Datei existiert bereits ! Überschreiben ? ")) != 1) {
+    return;
+  }
+
+  // The source is read as one state; a catalogue written over is changed under its own lock.
+  const CatalogueGuard source(app, LockKind::Shared);
+  if (!source) return;
+  const CatalogueGuard written(app, target, LockKind::Exclusive);
+  if (!written) return;
+  ExportMarkedCards(s.CardFile(), target);
+}
+
+}  // namespace bukiva

@@ -1,0 +1,23 @@
+// The commands of MARKIEREN that set, clear and follow marks (the export of the marked cards is
+// in export_marked.hh).
+#pragma once
+
+#include <string>
+
+#include "commands/app.hh"
+
+namespace bukiva {
+
+// Marks the current card; an already marked card only beeps.
+void MarkCurrent(App& app);
+// Clears the current card's mark; an unmarked card only beeps.
+void UnmarkCurrent(App& app);
+// Kind 1 author, 2 title (not the subtitle), 3 subject, 4 borrowed from. Only adds marks.
+void MarkByWord(App& app, int kind);
+// Rewrites the mark file with records 0 to the last index, all unmarked.
+void UnmarkAll(const std::string& catalogue_name);
+// The nearest marked card after / before the current card becomes current.
+void NextMarked(App& app);
+void PreviousMarked(App& app);
+
+}  // namespace bukiva

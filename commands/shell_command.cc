@@ -1,0 +1,11 @@
+#include "commands/shell_command.hh"
+
+#include "menus/dos_shell.hh"
+
+namespace bukiva {
+
+void DosShellCommand(App& app) {
+  RunDosShell(app.screen, app.ttt, app.port);
+}
+
+}  // namespace bukiva

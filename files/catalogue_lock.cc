@@ -1,0 +1,117 @@
+#include "files/catalogue_lock.hh"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "files/catalogue_files.hh"
+#include "files/run_time_error.hh"
+
+namespace bukiva {
+namespace {
+
+constexpr auto kQuietWait = std::chrono::milliseconds(1000);
+constexpr auto kPollStep = std::chrono::milliseconds(50);
+
+struct flock WholeFile(LockKind kind) {
+  struct flock lock {};
+  lock.l_type = kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however long the file grows
+  lock.l_pid = 0;  // required for open-file-description locks
+  return lock;
+}
+
+// True when granted, false when another program holds a conflicting lock.
+bool TryLock(int fd, LockKind kind, const std::string& name) {
+  struct flock lock = WholeFile(kind);
+  while (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EACCES) return false;
+    ThrowErrno(errno, "lock " + name);
+  }
+  return true;
+}
+
+void BlockingLock(int fd, LockKind kind, const std::string& name) {
+  struct flock lock = WholeFile(kind);
+  while (fcntl(fd, F_OFD_SETLKW, &lock) != 0)
+    if (errno != EINTR) ThrowErrno(errno, "lock " + name);
+}
+
+}  // namespace
+
+CatalogueLock CatalogueLock::Acquire(const std::string& card_file, LockKind kind,
+                                     const LockWaitReport& report) {
+  CatalogueLock result;
+  // A shared lock needs a descriptor open for reading, an exclusive one for writing; a card
+  // file the user may only read still takes a shared lock.
+  // O_NONBLOCK: a FIFO under the name must not hang the open.
+  const int flags = (kind == LockKind::Exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+  // The name as given is the usual case: one open, no directory search (ShowCard locks too).
+  std::string name = card_file;
+  int fd = name.empty() ? -1 : open(name.c_str(), flags);
+  if (fd < 0 && (name.empty() || errno == ENOENT)) {
+    if (!FileExists(card_file)) return result;
+    name = ResolveFileName(card_file);
+    fd = open(name.c_str(), flags);
+  }
+  if (fd < 0) {
+    const int error = errno;
+    // Removed in between by another program, or no card file (a directory): nothing to lock.
+    if (error == ENOENT || error == EISDIR) return result;
+    // The write itself will fail and say so; there is nothing to protect from us.
+    if (kind == LockKind::Exclusive && (error == EACCES || error == EROFS)) return result;
+    ThrowErrno(error, "open " + name + " to lock it");
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);  // not a card file: nothing to protect, and the command will say so
+    return result;
+  }
+  result.fd_ = fd;
+  if (!report) {
+    BlockingLock(fd, kind, name);
+    return result;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  bool first = true;
+  while (!TryLock(fd, kind, name)) {
+    std::this_thread::sleep_for(kPollStep);
+    if (std::chrono::steady_clock::now() - start < kQuietWait) continue;
+    if (!report(first)) {
+      result.Release();
+      result.acquired_ = false;
+      return result;
+    }
+    first = false;
+  }
+  return result;
+}
+
+CatalogueLock::CatalogueLock(CatalogueLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), acquired_(other.acquired_) {}
+
+CatalogueLock& CatalogueLock::operator=(CatalogueLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = std::exchange(other.fd_, -1);
+    acquired_ = other.acquired_;
+  }
+  return *this;
+}
+
+CatalogueLock::~CatalogueLock() { Release(); }
+
+void CatalogueLock::Release() {
+  // Closing the last descriptor of the open file description drops its lock.
+  if (fd_ >= 0) close(std::exchange(fd_, -1));
+}
+
+}  // namespace bukiva

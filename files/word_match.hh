@@ -1,0 +1,51 @@
+// Finding a search word in card fields: the rule shared by the search and by marking by word,
+// and the walk over a card file that tests fields straight in the slots read ahead.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "files/card_record.hh"
+#include "files/slot_reader.hh"
+
+namespace bukiva {
+
+// True when word occurs in field as one contiguous run of bytes: case, umlauts and blanks count
+// exactly as typed.
+bool WordOccursIn(std::string_view field, std::string_view word);
+
+// Fields a search of kind 1-5 tests, in the order hits are presented: author; title, then
+// subtitle; subject; ISBN; borrowed from. Empty for any other kind.
+std::span<const CardField> SearchFields(int kind);
+// The one field that marking by word of kind 1-4 tests: author, title (not the subtitle),
+// subject, borrowed from. Empty for any other kind.
+std::span<const CardField> MarkFields(int kind);
+
+struct FieldHit {
+  int32_t card;
+  CardField field;
+  bool operator==(const FieldHit&) const = default;
+};
+
+// Walks cards 0 to last_index and, within each, the given fields in order. Each call of Next
+// goes on after the hit it returned last, so a card with two hits is reported twice.
+class WordScan {
+ public:
+  WordScan(CardFileScanner& cards, std::span<const CardField> fields, std::string_view word,
+           int32_t last_index)
+      : cards_(cards), fields_(fields), word_(word), last_index_(last_index) {}
+
+  std::optional<FieldHit> Next();
+
+ private:
+  CardFileScanner& cards_;
+  std::span<const CardField> fields_;
+  std::string_view word_;
+  int32_t last_index_;
+  int32_t card_ = 0;
+  size_t field_ = 0;  // position in fields_ to test next on card_
+};
+
+}  // namespace bukiva
