@@ -15,7 +15,7 @@ void UnmarkCurrent(App& app);
 // Kind 1 author, 2 title (not the subtitle), 3 subject, 4 borrowed from. Only adds marks.
 void MarkByWord(App& app, int kind);
 // Rewrites the mark file with records 0 to the last index, all unmarked.
-void UnmarkAll(const std::string& catalogue_name);
+void UnmarkAll(const std::string& card_file);
 // The nearest marked card after / before the current card becomes current.
 void NextMarked(App& app);
 void PreviousMarked(App& app);
