@@ -3,7 +3,7 @@
 # otherwise names the missing ones. Without root, only missing build packages are an error:
 # the tests that need the optional ones skip themselves.
 set -e
-need="cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3 libcli11-dev nlohmann-json3-dev libcsv-dev python3-pybtex"
+need="cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3 libcli11-dev nlohmann-json3-dev libcsv-dev libicu-dev python3-pybtex"
 command -v ninja >/dev/null 2>&1 || need="$need ninja-build"
 # The spooler test prints through CUPS to its PDF printer and reads the PDF back; mandoc lints
 # the man pages; dpkg-dev computes the Debian package's dependencies (`make package`).
