@@ -5,17 +5,20 @@
 #include "files/journal.hh"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "files/card_operations.hh"
 #include "files/catalogue_files.hh"
 #include "files/catalogue_lock.hh"
 #include "files/hidden_file.hh"
 #include "files/slot_reader.hh"
 #include "tests/support/temp_dir.hh"
+#include "tests/support/unprivileged.hh"
 
 namespace bukiva {
 namespace {
@@ -105,6 +108,27 @@ TEST(JournalTest, IntentKeepsEveryByteOfItsValues) {
   EXPECT_EQ(read->Number("LAST"), -1);
   EXPECT_EQ(read->Bytes("LEER"), "");
   EXPECT_FALSE(JournalIntent::Parse(text.substr(0, text.size() - 5)).has_value()) << "no END";
+}
+
+TEST(JournalTest, ADirectoryThatTakesNoNewFileStillTakesTheWrites) {
+  TempDir dir;
+  MakeMoonCatalogue();
+  for (const char* name : {"K.BIB", "K.MAR", "K.TAG"}) {
+    std::filesystem::permissions(name, std::filesystem::perms::all &
+                                           ~std::filesystem::perms::owner_exec &
+                                           ~std::filesystem::perms::group_exec &
+                                           ~std::filesystem::perms::others_exec);
+  }
+  const test::UnprivilegedWhenRoot unprivileged(dir.Path());
+  if (!unprivileged.ok()) GTEST_SKIP() << "root could not give up its rights";
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+  DeleteCardRecord("K.BIB", 0, 3);
+  EXPECT_EQ(AppendCardRecord("K.BIB", CardRecord{}), 3);
+  ::chmod(dir.Path().c_str(), 0755);
+  EXPECT_EQ(ReadCard("K.BIB", 0).fields[kTitle], "Mond");
+  EXPECT_EQ(ReadCard("K.BIB", 3), CardRecord{});
+  EXPECT_EQ(ReadLastIndex("K.BIB"), 3);
+  EXPECT_FALSE(FileExists("K.JNL"));
 }
 
 TEST(HiddenFileTest, LeftoversOfKilledRunsGoClaimedOnesStay) {
