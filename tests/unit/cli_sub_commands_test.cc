@@ -65,7 +65,7 @@ TEST(SubCommandsTest, HelpTextsAreLaidOutFromTheRecord) {
   const std::string help = CommandHelp(*list);
   // The usage's second line and an option's second line stand under their first.
   EXPECT_EQ(help.rfind("Aufruf: bukiva list [-f FORMAT]", 0), 0u);
-  EXPECT_NE(help.find("\n                   [--lent | --borrowed"), std::string::npos);
+  EXPECT_NE(help.find("\n                    [--lent | --borrowed"), std::string::npos);
   EXPECT_NE(help.find("\n      --overdue [DATUM] verliehene"), std::string::npos);
   EXPECT_NE(help.find("\n                        (Vorgabe: heute)"), std::string::npos);
   EXPECT_NE(help.find("\n  -h, --help            diese Hilfe\n"), std::string::npos);
