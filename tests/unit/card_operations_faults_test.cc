@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"FirstCard", [] { AppendCardRecord("LEER.BIB", CardRecord{}); }},
         FaultCase{"UnmarkAll", [] { UnmarkAllRecords("K.BIB"); }},
         FaultCase{"MarkByWord",
-                  [] { MarkCardsWithWord("K.BIB", MarkFields(2), "Roman", kCards - 1); }},
+                  [] { MarkCardsWithWord("K.BIB", MarkFields(MarkField::kTitle), "Roman", kCards - 1); }},
         FaultCase{"ExportOverExisting", [] { ExportMarkedCards("K.BIB", "ALT.BIB"); }},
         FaultCase{"ExportToNewName", [] { ExportMarkedCards("K.BIB", "NEU.BIB"); }},
         FaultCase{"Rename",
