@@ -51,7 +51,7 @@ void NewCard(App& app) {
     ShowCard(app, s.current_card);
     return;
   }
-  s.menu_to_open = 2;
+  app.loop.menu_to_open = 2;
   // The count is read and written under the lock: two programs adding at once keep both cards.
   CreateCardFileWhenMissing(s.CardFile());
   const CatalogueGuard guard(app, LockKind::Exclusive);
@@ -116,7 +116,7 @@ void ShowEmptyCatalogueNotice(App& app) {
 void DeleteCard(App& app) {
   CatalogueSession& s = app.session;
   if (!app.RequireCatalogue()) return;
-  if (app.AskYesNo(Cp(" Aktuelle Karte löschen ? ")) != 1) return;
+  if (app.AskYesNo(Cp(" Aktuelle Karte löschen ? ")) != Answer::kYes) return;
   CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;
   const ScreenSnapshot screen = app.screen.SaveAll();

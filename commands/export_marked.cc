@@ -35,7 +35,7 @@ void ExportMarked(App& app) {
     return;
   }
   if (FileExists(target) &&
-      app.AskYesNo(Cp(" Die Datei existiert bereits ! Überschreiben ? ")) != 1) {
+      app.AskYesNo(Cp(" Die Datei existiert bereits ! Überschreiben ? ")) != Answer::kYes) {
     return;
   }
 

@@ -58,7 +58,7 @@ void UnmarkCurrent(App& app) {
   ShowCard(app, s.current_card);
 }
 
-void MarkByWord(App& app, int kind) {
+void MarkByWord(App& app, MarkField field) {
   if (!app.RequireCatalogue()) return;
   CatalogueSession& s = app.session;
   const std::optional<std::string> word = AskSearchWord(app);
@@ -69,7 +69,7 @@ void MarkByWord(App& app, int kind) {
   if (!guard) return;
   const int32_t last_index = ReadLastIndex(s.CardFile());
   if (last_index < 0) return;
-  MarkCardsWithWord(s.CardFile(), MarkFields(kind), *word, last_index);
+  MarkCardsWithWord(s.CardFile(), MarkFields(field), *word, last_index);
 }
 
 void UnmarkAll(const std::string& card_file) { UnmarkAllRecords(card_file); }

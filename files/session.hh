@@ -20,18 +20,10 @@ struct CatalogueSession {
   int32_t last_index = 0;
   CardRecord card;   // as ShowCard last read it
   int16_t mark = 0;  // its mark word
-  int menu_to_open = 1;
-  std::string command;
-  bool quit = false;
   ColourSettings colours;
   // The directory the program was started in: the profile is read from and written to there.
   // Empty: the current directory.
   std::string profile_directory;
-  // Locks of the open catalogue this program holds now (see catalogue_guard), so a command
-  // that calls another does not wait for itself.
-  int lock_depth = 0;
-  bool lock_exclusive = false;
-
   bool CatalogueOpen() const { return !catalogue_name.empty(); }
 
   // The path every file operation on the open catalogue goes through.

@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         FaultCase{"UnmarkAll", [] { UnmarkAllRecords("K.BIB"); }},
         FaultCase{"MarkByWord",
-                  [] { MarkCardsWithWord("K.BIB", MarkFields(2), "Roman", kCards - 1); }},
+                  [] { MarkCardsWithWord("K.BIB", MarkFields(MarkField::kTitle), "Roman", kCards - 1); }},
         FaultCase{"ExportOverExisting", [] { ExportMarkedCards("K.BIB", "ALT.BIB"); }},
         FaultCase{"ExportToNewName", [] { ExportMarkedCards("K.BIB", "NEU.BIB"); }},
         FaultCase{"Rename",
