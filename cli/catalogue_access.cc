@@ -38,13 +38,17 @@ bool CatalogueExists(const std::string& card_file) {
 
 CatalogueLock LockCatalogue(const std::string& card_file, const std::string& shown_name,
                             LockKind kind) {
-  return CatalogueLock::Acquire(card_file, kind, [&shown_name](bool first) {
+  CatalogueLock lock = CatalogueLock::Acquire(card_file, kind, [&shown_name](bool first) {
     if (first) {
       std::fprintf(stderr, "bukiva: %s wird von einem anderen Programm bearbeitet, warte ...\n",
                    shown_name.c_str());
     }
     return true;
   });
+  if (lock.CompletedInterruptedWrite()) {
+    std::fprintf(stderr, "bukiva: Eine unterbrochene Änderung der Kartei wurde abgeschlossen.\n");
+  }
+  return lock;
 }
 
 CatalogueScan::CatalogueScan(const std::string& card_file, const std::string& shown_name,

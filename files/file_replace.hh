@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/hidden_file.hh"
+
 namespace bukiva {
 
 // The directory part of a path with its trailing "/", empty for a bare name: where a file that
@@ -39,6 +41,7 @@ class PreparedReplacement {
   std::string target_;
   std::string text_;      // for a file written in place at Commit
   std::string temp_name_;  // empty: written in place
+  FileClaim claim_;        // on the temporary file while it is one
   bool durable_;
   bool committed_ = false;
 };
