@@ -1,11 +1,14 @@
 // The help texts of the command line, in German like the rest of the program.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "text/version.hh"
 
 namespace bukiva::cli {
 
-inline constexpr std::string_view kVersion = "bukiva 1.0\n";
+inline const std::string kVersion = "bukiva " + std::string(kProgramVersion) + "\n";
 
 inline constexpr std::string_view kUsage =
     R"(Aufruf:

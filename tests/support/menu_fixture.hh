@@ -69,7 +69,7 @@ struct MenuFixture {
   MemoryTerminal terminal;
   Screen screen;
   Keyboard keyboard;
-  SaaWindows windows;
+  OverlappingWindows windows;
   ColourSettings state;
   std::vector<std::string> help_calls;
   MenuContext ctx;
