@@ -7,7 +7,7 @@
 
 #include "app/command_table.hh"
 #include "menus/help_file.hh"
-#include "menus/menu_state.hh"
+#include "menus/menu_context.hh"
 #include "text/cp437.hh"
 #include "screen/keyboard.hh"
 #include "screen/memory_terminal.hh"
