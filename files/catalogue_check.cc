@@ -92,8 +92,9 @@ CardFileKind ClassifyCardFile(const std::string& card_file) {
     return CardFileKind::kWrongExtension;
   }
   // One pass over the directory for all three names.
-  const std::string count_name = SplitPath(CompanionName(card_file, "TAG")).last;
-  const std::string mark_name = SplitPath(CompanionName(card_file, "MAR")).last;
+  const CatalogueFiles files = CatalogueFiles::Of(card_file);
+  const std::string count_name = SplitPath(files.count).last;
+  const std::string mark_name = SplitPath(files.mark).last;
   const std::vector<NamedEntry> entries =
       EntriesNamed(SplitPath(card_file).directory, {last, count_name, mark_name});
   const Found cards = PickEntry(entries, last);
