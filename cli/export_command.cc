@@ -64,7 +64,7 @@ void OutputFile::Commit() {
   try {
     replacement_->Commit();
   } catch (const RunTimeError& error) {
-    throw CliError(shown_ + ": " + RunTimeReason(error.code) + "; die alte Datei bleibt");
+    throw CliError(shown_ + ": " + RunTimeReason(error.code));
   }
 }
 
