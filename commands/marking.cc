@@ -53,7 +53,7 @@ std::optional<int32_t> LastMarkedAtOrBefore(const std::string& catalogue_name, i
 }  // namespace
 
 void MarkCurrent(App& app) {
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   CatalogueSession& s = app.session;
   CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;
@@ -74,7 +74,7 @@ void MarkCurrent(App& app) {
 }
 
 void UnmarkCurrent(App& app) {
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   CatalogueSession& s = app.session;
   CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;
@@ -97,7 +97,7 @@ void UnmarkCurrent(App& app) {
 }
 
 void MarkByWord(App& app, int kind) {
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   CatalogueSession& s = app.session;
   const std::optional<std::string> word = AskSearchWord(app);
   if (s.CatalogueOpen()) ShowCard(app, s.current_card);

@@ -13,7 +13,7 @@ void MarkByWordCommand(App& app, int kind) {
 }
 
 void UnmarkAllCommand(App& app) {
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   if (app.AskYesNo(Cp(" Die Funktion entfernt alle Markierungen ! Fortfahren ? ")) != 1) return;
   {
     const CatalogueGuard guard(app, LockKind::Exclusive);

@@ -88,14 +88,20 @@ void DeleteCardRecord(const std::string& card_file, int32_t k, int32_t last) {
     throw;
   }
 
-  uint8_t slot[kSlotBytes];
-  EncodeCard(CardRecord{}, slot);
-  cards.WriteAll(slot, kSlotBytes, RecordOffset(last, kSlotBytes));
-  cards.Close();
-  if (marks) {
-    const uint8_t unmarked[kMarkRecordBytes] = {};
-    marks->WriteAll(unmarked, kMarkRecordBytes, RecordOffset(last, kMarkRecordBytes));
-    marks->Close();
+  // The delete has happened with the count: slot and mark record `last` now lie beyond it and
+  // are no card, so a failure to empty them (a full or failing disk) is not the delete's.
+  try {
+    uint8_t slot[kSlotBytes];
+    EncodeCard(CardRecord{}, slot);
+    cards.WriteAll(slot, kSlotBytes, RecordOffset(last, kSlotBytes));
+    cards.Close();
+    if (marks) {
+      const uint8_t unmarked[kMarkRecordBytes] = {};
+      marks->WriteAll(unmarked, kMarkRecordBytes, RecordOffset(last, kMarkRecordBytes));
+      marks->Close();
+    }
+  } catch (const RunTimeError&) {
+    // Left as it was: a stale copy after the last card, which the count does not name.
   }
 }
 

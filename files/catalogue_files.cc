@@ -90,8 +90,9 @@ void WriteLastIndex(const std::string& catalogue_name, int32_t last_index) {
               /*durable=*/true);
 }
 
+// Reads open for reading only: a write-protected catalogue can still be shown.
 CardRecord ReadCard(const std::string& catalogue_name, int32_t k) {
-  const PosixFile file = PosixFile::OpenExisting(catalogue_name);
+  const PosixFile file = PosixFile::OpenExisting(catalogue_name, O_RDONLY);
   uint8_t slot[kSlotBytes];
   file.ReadExactly(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
   return DecodeCard(slot);
@@ -106,7 +107,7 @@ void WriteCard(const std::string& catalogue_name, int32_t k, const CardRecord& c
 }
 
 int16_t ReadMark(const std::string& catalogue_name, int32_t k) {
-  const PosixFile file = PosixFile::OpenExisting(CompanionName(catalogue_name, "MAR"));
+  const PosixFile file = PosixFile::OpenExisting(CompanionName(catalogue_name, "MAR"), O_RDONLY);
   uint8_t record[kMarkRecordBytes];
   file.ReadExactly(record, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
   return static_cast<int16_t>(record[0] | (record[1] << 8));
@@ -174,6 +175,8 @@ int32_t AppendCardRecord(const std::string& catalogue_name, const CardRecord& ca
 uint64_t FreeBytesOfCurrentDrive() {
   struct statvfs fs;
   if (::statvfs(".", &fs) != 0) ThrowErrno(errno, "statvfs .");
+  // Free blocks of a read-only file system take no card.
+  if ((fs.f_flag & ST_RDONLY) != 0) return 0;
   return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
