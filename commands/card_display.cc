@@ -3,6 +3,7 @@
 #include "commands/catalogue_guard.hh"
 #include "files/catalogue_check.hh"
 #include "files/catalogue_files.hh"
+#include "files/mark_record.hh"
 #include "editing/card_form.hh"
 #include "text/cp437.hh"
 
@@ -45,8 +46,6 @@ void NoteWriteProtection(App& app) {
 bool CheckCatalogue(App& app) {
   CatalogueSession& s = app.session;
   if (!app.RequireCatalogue()) return false;
-  s.count_file_name = CompanionName(s.CardFile(), "TAG");
-  s.mark_file_name = CompanionName(s.CardFile(), "MAR");
   const CatalogueCheck check = CheckCatalogueFiles(s.CardFile());
   s.last_index = check.last_index;
   if (check.fault == CatalogueFault::kNone) {
@@ -85,11 +84,11 @@ void ShowCard(App& app, int32_t k) {
   s.card = ReadCard(s.CardFile(), k);
   ClearCardForm(app.screen);
   WriteCardValues(app.screen, s.card);
-  if (FileExists(s.mark_file_name)) {
+  if (FileExists(s.Files().mark)) {
     s.mark = ReadMark(s.CardFile(), k);
     WriteMarkCell(app.screen, s.mark);
   } else {
-    s.mark = 0;  // no mark file: the card is not marked, whatever the card before was
+    s.mark = kUnmarked;  // no mark file: the card is not marked, whatever the card before was
   }
 }
 

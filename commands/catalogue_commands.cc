@@ -124,7 +124,7 @@ void DeleteCatalogue(App& app) {
     return;
   }
   if (RefuseNoCardFile(app, result)) return;
-  if (app.AskYesNo(Cp(" Wollen Sie die Datei wirklich löschen ? ")) != 1) return;
+  if (app.AskYesNo(Cp(" Wollen Sie die Datei wirklich löschen ? ")) != Answer::kYes) return;
   const CatalogueGuard guard(app, result, LockKind::Exclusive);
   if (!guard) return;
   DeleteCatalogueFiles(result);

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <optional>
 
 #include "files/card_record.hh"
@@ -38,22 +37,21 @@ std::string DirectoryOf(const std::string& name) {
 CardFileKind ClassifyCardFile(const std::string& card_file) {
   const std::optional<int64_t> length = PlainFileLength(card_file);
   if (!length) return CardFileKind::kNoFile;
-  if (!PlainFileLength(CompanionName(card_file, "TAG"))) return CardFileKind::kNoCountFile;
+  if (!PlainFileLength(CatalogueFiles::Of(card_file).count)) return CardFileKind::kNoCountFile;
   if (*length % kSlotBytes != 0) return CardFileKind::kWrongLength;
   return CardFileKind::kCardFile;
 }
 
 CatalogueCheck CheckCatalogueFiles(const std::string& card_file) {
-  const std::string count_file = CompanionName(card_file, "TAG");
-  const std::string mark_file = CompanionName(card_file, "MAR");
+  const CatalogueFiles files = CatalogueFiles::Of(card_file);
   CatalogueCheck check;
-  const std::optional<int64_t> count_length = PlainFileLength(count_file);
-  const std::optional<int64_t> mark_length = PlainFileLength(mark_file);
-  const std::optional<int64_t> card_length = PlainFileLength(card_file);
+  const std::optional<int64_t> count_length = PlainFileLength(files.count);
+  const std::optional<int64_t> mark_length = PlainFileLength(files.mark);
+  const std::optional<int64_t> card_length = PlainFileLength(files.card);
   if (!count_length) return {CatalogueFault::kCountMissing};
   if (!mark_length) return {CatalogueFault::kMarkMissing};
   if (!card_length) return {CatalogueFault::kCardMissing};
-  for (const std::string* name : {&count_file, &mark_file, &card_file}) {
+  for (const std::string* name : {&files.count, &files.mark, &files.card}) {
     if (!Readable(*name)) return {CatalogueFault::kUnreadable};
   }
   try {
@@ -76,12 +74,11 @@ CatalogueCheck CheckCatalogueFiles(const std::string& card_file) {
 }
 
 bool CatalogueWritable(const std::string& card_file) {
-  const std::array<std::string, 3> names = {card_file, CompanionName(card_file, "TAG"),
-                                            CompanionName(card_file, "MAR")};
-  for (const std::string& name : names) {
-    if (FileExists(name) && ::access(ResolveFileName(name).c_str(), W_OK) != 0) return false;
+  const CatalogueFiles files = CatalogueFiles::Of(card_file);
+  for (const std::string* name : {&files.card, &files.count, &files.mark}) {
+    if (FileExists(*name) && ::access(ResolveFileName(*name).c_str(), W_OK) != 0) return false;
   }
-  return ::access(DirectoryOf(names[1]).c_str(), W_OK | X_OK) == 0;
+  return ::access(DirectoryOf(files.count).c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace bukiva
