@@ -45,7 +45,7 @@ int BenchMarking(const BenchContext& context) {
       context.runs,
       [&] {
         terminal.Text("Roman").Key(13);
-        MarkByWord(app, 3);
+        MarkByWord(app, MarkField::kSubject);
       },
       unmark);
   const int32_t marked = CountMarks(large, records);

@@ -36,6 +36,7 @@ void BlankStatusCorner(App& app) { app.screen.WriteAt(77, 25, 7, 0, "    "); }
 
 void NewCard(App& app) {
   CatalogueSession& s = app.session;
+  if (!RequireChangeableCatalogue(app)) return;
   if (FreeBytesOfCurrentDrive() < kMinimumFreeBytes) {
     app.Message(Cp("Kein Platz auf Datenträger !"));
     return;
@@ -51,7 +52,7 @@ void NewCard(App& app) {
     ShowCard(app, s.current_card);
     return;
   }
-  s.menu_to_open = 2;
+  app.loop.menu_to_open = 2;
   // The count is read and written under the lock: two programs adding at once keep both cards.
   CreateCardFileWhenMissing(s.CardFile());
   const CatalogueGuard guard(app, LockKind::Exclusive);
@@ -66,7 +67,7 @@ void NewCard(App& app) {
 
 void EditCard(App& app) {
   CatalogueSession& s = app.session;
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   const CardRecord shown = s.card;
   // A card changed elsewhere already is not offered for editing: the typing would be lost.
   bool still_shown = true;
@@ -95,7 +96,7 @@ void EditCard(App& app) {
 
 void DuplicateCard(App& app) {
   CatalogueSession& s = app.session;
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   const CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;
   if (!FileExists(s.Files().count)) {
@@ -115,8 +116,8 @@ void ShowEmptyCatalogueNotice(App& app) {
 
 void DeleteCard(App& app) {
   CatalogueSession& s = app.session;
-  if (!app.RequireCatalogue()) return;
-  if (app.AskYesNo(Cp(" Aktuelle Karte löschen ? ")) != 1) return;
+  if (!RequireChangeableCatalogue(app)) return;
+  if (app.AskYesNo(Cp(" Aktuelle Karte löschen ? ")) != Answer::kYes) return;
   CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;
   const ScreenSnapshot screen = app.screen.SaveAll();

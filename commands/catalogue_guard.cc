@@ -10,16 +10,16 @@
 namespace bukiva {
 
 CatalogueGuard::CatalogueGuard(App& app, LockKind kind) : app_(app) {
-  CatalogueSession& s = app.session;
-  if (s.lock_depth > 0 && (s.lock_exclusive || kind == LockKind::Shared)) {
-    ++s.lock_depth;
+  HeldLocks& held = app.held_locks;
+  if (held.depth > 0 && (held.exclusive || kind == LockKind::Shared)) {
+    ++held.depth;
     counted_ = true;
     return;
   }
-  Take(s.CardFile(), kind);
+  Take(app.session.CardFile(), kind);
   if (!lock_.Acquired()) return;
-  ++s.lock_depth;
-  s.lock_exclusive = kind == LockKind::Exclusive;
+  ++held.depth;
+  held.exclusive = kind == LockKind::Exclusive;
   counted_ = true;
 }
 
@@ -54,7 +54,7 @@ void CatalogueGuard::Release() {
   lock_.Release();
   if (!counted_) return;
   counted_ = false;
-  if (--app_.session.lock_depth == 0) app_.session.lock_exclusive = false;
+  if (--app_.held_locks.depth == 0) app_.held_locks.exclusive = false;
 }
 
 bool CardStillAsShown(const CatalogueSession& s, const CardRecord& shown, bool with_mark) {

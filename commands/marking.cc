@@ -15,7 +15,7 @@
 namespace bukiva {
 
 void MarkCurrent(App& app) {
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   CatalogueSession& s = app.session;
   CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;
@@ -36,7 +36,7 @@ void MarkCurrent(App& app) {
 }
 
 void UnmarkCurrent(App& app) {
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   CatalogueSession& s = app.session;
   CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;
@@ -58,8 +58,8 @@ void UnmarkCurrent(App& app) {
   ShowCard(app, s.current_card);
 }
 
-void MarkByWord(App& app, int kind) {
-  if (!app.RequireCatalogue()) return;
+void MarkByWord(App& app, MarkField field) {
+  if (!RequireChangeableCatalogue(app)) return;
   CatalogueSession& s = app.session;
   const std::optional<std::string> word = AskSearchWord(app);
   if (s.CatalogueOpen()) ShowCard(app, s.current_card);
@@ -69,7 +69,7 @@ void MarkByWord(App& app, int kind) {
   if (!guard) return;
   const int32_t last_index = ReadLastIndex(s.CardFile());
   if (last_index < 0) return;
-  MarkCardsWithWord(s.CardFile(), MarkFields(kind), *word, last_index);
+  MarkCardsWithWord(s.CardFile(), MarkFields(field), *word, last_index);
 }
 
 void UnmarkAll(const std::string& card_file) { UnmarkAllRecords(card_file); }

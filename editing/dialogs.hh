@@ -10,9 +10,11 @@
 
 namespace bukiva {
 
+enum class Answer { kNo, kYes };
+
 class Dialogs {
  public:
-  Dialogs(Screen& screen, Keyboard& keyboard, SaaWindows& windows, TerminalPort& port)
+  Dialogs(Screen& screen, Keyboard& keyboard, OverlappingWindows& windows, TerminalPort& port)
       : screen_(screen), keyboard_(keyboard), windows_(windows), port_(port) {}
 
   // Callers set the pair immediately before each dialog.
@@ -26,13 +28,12 @@ class Dialogs {
                  std::string_view line4, std::string_view line5, int grow);
   // Stays on the screen; neither waits nor restores.
   void StatusBox(std::string_view text);
-  // 1 for yes, 0 for no.
-  int AskYesNo(std::string_view text);
+  Answer AskYesNo(std::string_view text);
 
  private:
   Screen& screen_;
   Keyboard& keyboard_;
-  SaaWindows& windows_;
+  OverlappingWindows& windows_;
   TerminalPort& port_;
   int message_foreground_ = 15, message_background_ = 3;
   int yes_no_foreground_ = 15, yes_no_background_ = 3;

@@ -95,8 +95,9 @@ void WriteLastIndex(const std::string& card_file, int32_t last_index) {
               /*durable=*/true);
 }
 
+// Reads open for reading only: a write-protected catalogue can still be shown.
 CardRecord ReadCard(const std::string& card_file, int32_t k) {
-  const PosixFile file = PosixFile::OpenExisting(card_file);
+  const PosixFile file = PosixFile::OpenExisting(card_file, O_RDONLY);
   uint8_t slot[kSlotBytes];
   file.ReadExactly(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
   return DecodeCard(slot);
@@ -111,7 +112,7 @@ void WriteCard(const std::string& card_file, int32_t k, const CardRecord& card) 
 }
 
 int16_t ReadMark(const std::string& card_file, int32_t k) {
-  const PosixFile file = PosixFile::OpenExisting(CatalogueFiles::Of(card_file).mark);
+  const PosixFile file = PosixFile::OpenExisting(CatalogueFiles::Of(card_file).mark, O_RDONLY);
   uint8_t record[kMarkRecordBytes];
   file.ReadExactly(record, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
   return DecodeMarkWord(record);
@@ -218,6 +219,8 @@ void CompleteAppendCard(const std::string& card_file, Journal& journal) {
 uint64_t FreeBytesOfCurrentDrive() {
   struct statvfs fs;
   if (::statvfs(".", &fs) != 0) ThrowErrno(errno, "statvfs .");
+  // Free blocks of a read-only file system take no card.
+  if ((fs.f_flag & ST_RDONLY) != 0) return 0;
   return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 

@@ -100,8 +100,9 @@ CatalogueLock CatalogueLock::Take(const std::string& card_file, LockKind kind,
     const int error = errno;
     // Removed in between by another program, or no card file (a directory): nothing to lock.
     if (error == ENOENT || error == EISDIR) return result;
-    // The write itself will fail and say so; there is nothing to protect from us.
-    if (kind == LockKind::Exclusive && (error == EACCES || error == EROFS)) return result;
+    // A write-protected or unreadable card file: this program cannot change it, and the check
+    // of the catalogue tells the user what it can do with it.
+    if (error == EACCES || error == EROFS) return result;
     ThrowErrno(error, "open " + name + " to lock it");
   }
   struct stat st;

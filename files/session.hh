@@ -18,20 +18,15 @@ struct CatalogueSession {
   std::string catalogue_directory;
   int32_t current_card = 0;
   int32_t last_index = 0;
+  // The open catalogue was found write-protected (and the user told so once): it is shown, and
+  // commands that would change it refuse.
+  bool write_protected = false;
   CardRecord card;   // as ShowCard last read it
   int16_t mark = 0;  // its mark word
-  int menu_to_open = 1;
-  std::string command;
-  bool quit = false;
   ColourSettings colours;
   // The directory the program was started in: the profile is read from and written to there.
   // Empty: the current directory.
   std::string profile_directory;
-  // Locks of the open catalogue this program holds now (see catalogue_guard), so a command
-  // that calls another does not wait for itself.
-  int lock_depth = 0;
-  bool lock_exclusive = false;
-
   bool CatalogueOpen() const { return !catalogue_name.empty(); }
 
   // The path every file operation on the open catalogue goes through.
@@ -47,10 +42,12 @@ struct CatalogueSession {
   void OpenCatalogue(std::string name, std::string directory) {
     catalogue_name = std::move(name);
     catalogue_directory = std::move(directory);
+    write_protected = false;
   }
   void CloseCatalogue() {
     catalogue_name.clear();
     catalogue_directory.clear();
+    write_protected = false;
   }
 };
 

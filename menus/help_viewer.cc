@@ -20,7 +20,7 @@ bool ClosesHelp(KeyCode key) {
 
 }  // namespace
 
-void ShowHelpTopic(const HelpViewer& viewer, int major, int minor) {
+void ShowHelpTopic(const HelpViewer& viewer, const std::string& key) {
   // Looked up and read anew each time: the file may have changed, or the current directory.
   std::ifstream file;
   const std::string path = FindHelpFile(InstalledDataDirectory());
@@ -32,12 +32,12 @@ void ShowHelpTopic(const HelpViewer& viewer, int major, int minor) {
   }
   Screen& screen = viewer.screen;
   const ScreenSnapshot saved = screen.SaveAll();
-  const HelpTopic topic = ReadHelpTopic(file, major, minor);
+  const HelpTopic topic = ReadHelpTopic(file, key);
   file.close();
 
   const int foreground = 15;
   const int background = screen.Monochrome() ? 0 : 3;
-  viewer.ttt.Open(kViewerLeft, kViewerTop, kViewerRight, kViewerBottom, foreground, background, kSingleFrame,
+  viewer.nested.Open(kViewerLeft, kViewerTop, kViewerRight, kViewerBottom, foreground, background, kSingleFrame,
                   "M/ " + topic.title + " ", true, true);
   for (size_t k = 0; k < topic.body.size(); ++k) {
     screen.WriteAt(kBodyColumn, kViewerTop + 1 + static_cast<int>(k), foreground, background,
@@ -45,7 +45,7 @@ void ShowHelpTopic(const HelpViewer& viewer, int major, int minor) {
   }
   while (!ClosesHelp(viewer.keyboard.ReadKeyCode())) {
   }
-  viewer.ttt.Close();
+  viewer.nested.Close();
   screen.RestoreAll(saved);
 }
 

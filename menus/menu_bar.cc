@@ -3,13 +3,14 @@
 #include "menus/command_codes.hh"
 #include "menus/menu_tables.hh"
 #include "menus/pull_down.hh"
+#include "screen/colours.hh"
 
 namespace bukiva {
 
 void DrawMenuBar(Screen& screen, int selected) {
   const bool mono = screen.Monochrome();
-  const int text_colour = mono ? 7 : 15;
-  const int hot_colour = mono ? 15 : 11;
+  const int text_colour = BarTextColour(mono);
+  const int hot_colour = HotLetterColour(mono);
   if (mono) screen.WriteAt(1, kMenuBarRow - 1, 7, 0, std::string(kScreenColumns, '\xC4'));
   screen.WriteAt(1, kMenuBarRow, text_colour, 0, MenuBarText());
   for (int menu = 1; menu <= kMenuCount; ++menu) {
@@ -17,7 +18,8 @@ void DrawMenuBar(Screen& screen, int selected) {
     screen.WriteAt(bar.hot_column, kMenuBarRow, hot_colour, 0, std::string(1, bar.hot_letter));
   }
   const BarMenu& current = BarMenuAt(selected);
-  screen.WriteAt(current.highlight_column, kMenuBarRow, 0, 7, " " + current.name + " ");
+  screen.WriteAt(current.highlight_column, kMenuBarRow, colour::kBlack, colour::kLightGrey,
+                 " " + current.name + " ");
 }
 
 namespace {
@@ -41,7 +43,7 @@ std::string RunMenuBar(MenuContext& ctx, int menu_to_open) {
   auto open_pull_down = [&]() -> std::string {
     const int item = RunPullDown(ctx, selected);
     if (item <= 0) return {};
-    return PullDownAt(selected, ctx.state.shadow).items[item - 1].code;
+    return PullDownAt(ctx.commands, selected, ctx.colours.shadow).items[item - 1].code;
   };
 
   for (;;) {
@@ -73,24 +75,15 @@ std::string RunMenuBar(MenuContext& ctx, int menu_to_open) {
         DrawMenuBar(screen, selected);
         ShowStatusText(screen, BarMenuAt(kMenuEnde).status);
         return codes::kQuit;
-      case keys::kPgDn:
-      case keys::kPgUp:
-        selected = kMenuSuchfunktionen;
-        DrawMenuBar(screen, selected);
-        return key == keys::kPgDn ? codes::kNextCard : codes::kPreviousCard;
-      case '+': return codes::kMarkCardKey;
-      case '-': return codes::kUnmarkCardKey;
       case keys::kF1: return codes::HelpCode(0, selected);
-      case keys::kF2: return codes::kEditCard;
-      case keys::kF3: return codes::kLoadCatalogue;
-      case keys::kF4:
-      case keys::kIns:
-        return codes::kNewCard;
-      case keys::kF8:
-      case keys::kDel:
-        return codes::kDeleteCard;
-      case keys::kF10: return codes::kInfoKey;
       default:
+        if (const MenuCommand* command = CommandForBarKey(ctx.commands, key)) {
+          if (command->key_selects_menu) {
+            selected = command->menu;
+            DrawMenuBar(screen, selected);
+          }
+          return command->code;
+        }
         if (const int menu = PullDownForLetter(key); menu > 0) {
           selected = menu;
           DrawMenuBar(screen, selected);

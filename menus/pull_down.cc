@@ -4,19 +4,21 @@
 #include <string>
 
 #include "menus/menu_tables.hh"
+#include "screen/colours.hh"
 
 namespace bukiva {
 
 void ShowStatusText(Screen& screen, const std::string& text) {
-  screen.WriteAt(1, kStatusRow, 7, 0, std::string(kStatusColumns, ' '));
-  screen.WriteAt(1, kStatusRow, 7, 0, text);
+  using colour::kBlack, colour::kLightGrey;
+  screen.WriteAt(1, kStatusRow, kLightGrey, kBlack, std::string(kStatusColumns, ' '));
+  screen.WriteAt(1, kStatusRow, kLightGrey, kBlack, text);
 }
 
 namespace {
 
-void DrawPullDown(Screen& screen, const PullDownMenu& menu, const MenuState& state) {
-  const int fg = state.menu_foreground;
-  const int bg = state.menu_background;
+void DrawPullDown(Screen& screen, const PullDownMenu& menu, const ColourSettings& colours) {
+  const int fg = colours.menu_foreground;
+  const int bg = colours.menu_background;
   screen.WriteAt(menu.title_column, menu.title_row, fg, bg, menu.title);
   // "─" is code 196 in code page 437.
   screen.WriteAt(menu.separator_column, menu.separator_row, fg, bg,
@@ -26,7 +28,7 @@ void DrawPullDown(Screen& screen, const PullDownMenu& menu, const MenuState& sta
   }
   for (const MenuItem& item : menu.items) {
     if (item.hot_letter != 0) {
-      screen.WriteAt(item.hot_column, item.row, 15, bg,
+      screen.WriteAt(item.hot_column, item.row, colour::kWhite, bg,
                      std::string(1, static_cast<char>(item.hot_letter)));
     }
   }
@@ -52,18 +54,18 @@ int ItemForKey(const PullDownMenu& menu, KeyCode key) {
 }  // namespace
 
 int RunPullDown(MenuContext& ctx, int menu_number) {
-  const PullDownMenu menu = PullDownAt(menu_number, ctx.state.shadow);
+  const PullDownMenu menu = PullDownAt(ctx.commands, menu_number, ctx.colours.shadow);
   const int count = static_cast<int>(menu.items.size());
   Screen& screen = ctx.screen;
 
   const auto handle = ctx.windows.Create(menu.column, menu.row, menu.width, menu.height);
   if (!handle) return 0;
-  const uint8_t attr = MakeAttr(ctx.state.menu_foreground, ctx.state.menu_background);
+  const uint8_t attr = MakeAttr(ctx.colours.menu_foreground, ctx.colours.menu_background);
   ctx.windows.SetColours(*handle, attr, attr, attr);
   ctx.windows.SetFrameStyle(*handle, 0);
-  if (ctx.state.shadow == 1) ctx.windows.SetShadow(*handle);
+  if (ctx.colours.shadow == 1) ctx.windows.SetShadow(*handle);
   ctx.windows.Show(*handle);
-  DrawPullDown(screen, menu, ctx.state);
+  DrawPullDown(screen, menu, ctx.colours);
 
   int highlighted = 1;
   int chosen = -1;
@@ -72,7 +74,8 @@ int RunPullDown(MenuContext& ctx, int menu_number) {
     // after each key, so nothing of them stays behind.
     const ScreenSnapshot saved = screen.SaveAll();
     const MenuItem& item = menu.items[highlighted - 1];
-    screen.WriteAt(menu.item_column, item.row, 15, 0, " " + item.label + " ");
+    screen.WriteAt(menu.item_column, item.row, colour::kWhite, colour::kBlack,
+                   " " + item.label + " ");
     ShowStatusText(screen, item.status);
 
     const KeyCode key = ctx.keyboard.ReadKeyCode();
@@ -96,7 +99,7 @@ int RunPullDown(MenuContext& ctx, int menu_number) {
         chosen = 0;
         break;
       case keys::kF1:
-        if (ctx.show_help) ctx.show_help(menu_number, highlighted);
+        if (ctx.show_help) ctx.show_help(menu.items[highlighted - 1].help_key);
         break;
       default:
         if (const int k = ItemForKey(menu, key); k > 0) chosen = k;

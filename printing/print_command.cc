@@ -6,7 +6,7 @@ namespace bukiva {
 
 bool PrinterReady(Printer& printer) { return printer.Ready(); }
 
-void PrintCommand(PrintServices& services, const PrintRequest& request, int job) {
+void PrintCommand(PrintServices& services, const PrintRequest& request, PrintJob job) {
   services.dialogs.SetMessageColours(request.message_foreground, request.message_background);
   if (request.card_file.empty()) {
     services.dialogs.MessageBox(Cp("Keine Datei in Bearbeitung."));
@@ -19,22 +19,20 @@ void PrintCommand(PrintServices& services, const PrintRequest& request, int job)
   const std::string& card_file = request.card_file;
   const int f = request.message_foreground, b = request.message_background;
   switch (job) {
-    case 1:
+    case PrintJob::kCurrentCard:
       PrintCurrentCard(services, card_file, request.current_card);
       break;
-    case 2:
+    case PrintJob::kAllCards:
       PrintAllCards(services, card_file, f, b);
       break;
-    case 3:
+    case PrintJob::kMarkedCards:
       PrintMarkedCards(services, card_file, f, b);
       break;
-    case 4:
+    case PrintJob::kTitleList:
       PrintTitleList(services, card_file, f, b);
       break;
-    case 5:
+    case PrintJob::kMarkedTitleList:
       PrintMarkedTitleList(services, card_file, f, b);
-      break;
-    default:
       break;
   }
 }

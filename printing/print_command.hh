@@ -18,8 +18,8 @@ struct PrintRequest {
 
 bool PrinterReady(Printer& printer);
 
-// Job 1 the current card, 2 all cards, 3 the marked cards, 4 the title list, 5 the title list
-// of the marked cards.
-void PrintCommand(PrintServices& services, const PrintRequest& request, int job);
+enum class PrintJob { kCurrentCard = 1, kAllCards, kMarkedCards, kTitleList, kMarkedTitleList };
+
+void PrintCommand(PrintServices& services, const PrintRequest& request, PrintJob job);
 
 }  // namespace bukiva

@@ -50,7 +50,7 @@ TEST_F(CatalogueCommandsTest, LoadWithEscKeepsTheOpenCatalogueAndItsCard) {
   EXPECT_EQ(app.session.catalogue_name, "B.BIB");
   EXPECT_EQ(app.session.current_card, 2);
   EXPECT_TRUE(app.screen.SaveAll() == before);
-  EXPECT_EQ(app.session.menu_to_open, 1);
+  EXPECT_EQ(app.loop.menu_to_open, 1);
 }
 
 TEST_F(CatalogueCommandsTest, LoadOpensTheChosenCatalogueAtCardZero) {
@@ -110,7 +110,7 @@ TEST_F(CatalogueCommandsTest, NewCatalogueAbandoningTheFirstCardEndsWithTheMarkF
   EXPECT_FALSE(Exists("NEU.BIB"));
   EXPECT_FALSE(Exists("NEU.MAR"));
   EXPECT_FALSE(app.session.CatalogueOpen());
-  EXPECT_EQ(app.session.menu_to_open, 1);
+  EXPECT_EQ(app.loop.menu_to_open, 1);
 }
 
 // Typed in code page 437, named on the disk in UTF-8 like every other file name.
@@ -205,6 +205,28 @@ TEST_F(CatalogueCommandsTest, RenameThatFailsPutsEveryNameBack) {
   EXPECT_FALSE(Exists("NEU.BIB") || Exists("NEU.MAR"));
 }
 
+// A typed name is a file name in the catalogue's directory: one with a directory part or with
+// nothing before its dot would make ".BIB", ".TAG" and ".MAR" (hidden) or leave the directory.
+TEST_F(CatalogueCommandsTest, NamesWithADirectoryOrNoStemAreRefused) {
+  OpenB(2);
+  int refusals = 0;
+  for (const char* code : {"15", "12", "410"}) {
+    for (const char* typed : {"../X", ".X", "a/b", ".."}) {
+      terminal.Text(typed).Key(13).Check(Shows("Ungültiger Dateiname !")).Key(13);
+      Dispatch(app, code);
+      ++refusals;
+      EXPECT_TRUE(terminal.ScriptDone()) << code << " " << typed;
+    }
+  }
+  EXPECT_EQ(terminal.Bells(), refusals);
+  for (const auto& entry : fs::directory_iterator(dir.Path())) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+  EXPECT_FALSE(Exists("../X.BIB") || Exists("a/b.BIB"));
+  EXPECT_EQ(app.session.catalogue_name, "B.BIB");
+  EXPECT_EQ(ReadLastIndex("B.BIB"), 2);
+}
+
 TEST_F(CatalogueCommandsTest, RenameWithoutCatalogue) {
   StartUp(app);
   terminal.Check(Shows("Keine Datei in Bearbeitung.")).Key(13);
@@ -234,7 +256,7 @@ TEST_F(CatalogueCommandsTest, InfoWindowShowsTheCardCount) {
       .Key(13);
   Dispatch(app, codes::kInfoKey);
   EXPECT_TRUE(app.screen.SaveAll() == before);
-  EXPECT_EQ(app.session.menu_to_open, 6);
+  EXPECT_EQ(app.loop.menu_to_open, 6);
 
   app.session.catalogue_name.clear();
   terminal.Check([&] { EXPECT_EQ(RowText(app.screen, 11, 55, 60), "     0"); }).Key(' ');

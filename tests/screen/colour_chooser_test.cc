@@ -1,6 +1,7 @@
 // The palette window at its cells, its keys, and the SETUP commands in the running program.
 #include <gtest/gtest.h>
 
+#include "app/program.hh"
 #include "menus/colour_chooser.hh"
 #include "text/cp437.hh"
 #include "screen/memory_terminal.hh"
@@ -14,18 +15,18 @@ constexpr uint8_t kRight = 77, kLeft = 75, kUp = 72, kDown = 80;
 
 struct PaletteBench {
   explicit PaletteBench(bool mouse = false)
-      : terminal(mouse), keyboard(terminal), ttt(screen) {
+      : terminal(mouse), keyboard(terminal), nested(screen) {
     screen.ClearArea(1, 1, 80, 25, 14, 1);
     for (int row = 1; row <= 25; ++row) screen.WriteChars(1, row, std::string(80, 'x'));
   }
   // Message colours 15 on 3 for the window.
   void Choose(int& foreground, int& background) {
-    ChooseColours({screen, keyboard, ttt, 15, 3}, foreground, background);
+    ChooseColours({screen, keyboard, nested, 15, 3}, foreground, background);
   }
   MemoryTerminal terminal;
   Screen screen;
   Keyboard keyboard;
-  TttWindows ttt;
+  NestedWindows nested;
 };
 
 TEST(ColourChooserTest, WindowLayoutAndColours) {
@@ -78,7 +79,7 @@ TEST(ColourChooserTest, HotLetterInItsOwnColourOnAnotherBackground) {
     EXPECT_EQ(AttrRow(b.screen, 13, 28, 30), "31*1 30*2");  // 15 on 1, then 14 on 1
   }).Key(27);
   int fg = 0, bg = 0;
-  ChooseColours({b.screen, b.keyboard, b.ttt, 14, 1}, fg, bg);
+  ChooseColours({b.screen, b.keyboard, b.nested, 14, 1}, fg, bg);
 }
 
 TEST(ColourChooserTest, KeysMoveTheHighlightAndChangeTheColours) {
@@ -181,7 +182,7 @@ TEST_F(SetupCommandsTest, MenuColoursAreTakenAndWrittenToTheProfile) {
   });
   terminal.Scan(kRight).Key('h').Scan(kRight).Scan(kDown).Key(13);
   terminal.Check([&] {
-    EXPECT_EQ(app.session.menu_to_open, 6);
+    EXPECT_EQ(app.loop.menu_to_open, 6);
     EXPECT_EQ(RowText(app.screen, 24, 66, 72), " SETUP ");
     EXPECT_FALSE(ScreenContains(app.screen, "Farbpalette"));
   });
@@ -203,8 +204,8 @@ TEST_F(SetupCommandsTest, MessageColoursReachTheMenusAndCancelChangesNothing) {
   terminal.Check([&] {
     EXPECT_EQ(app.session.colours.message_foreground, 14);
     EXPECT_EQ(app.session.colours.message_background, 2);
-    EXPECT_EQ(app.menu_state.message_foreground, 14);
-    EXPECT_EQ(app.menu_state.message_background, 2);
+    EXPECT_EQ(MenuContextOf(app).colours.message_foreground, 14);
+    EXPECT_EQ(MenuContextOf(app).colours.message_background, 2);
   });
   // The next palette opens in the new message colours.
   terminal.Key('S').Key('P').Check([&] { EXPECT_EQ(AttrAt(app.screen, 35, 9), 0x2E); });

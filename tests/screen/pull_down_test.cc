@@ -104,7 +104,7 @@ TEST(PullDown, MarkierenWithoutShadowItemTenAndHelp) {
       .Scan(59)  // F1
       .Check([&] {
         ASSERT_EQ(f.help_calls.size(), 1u);
-        EXPECT_EQ(f.help_calls[0], std::make_pair(4, 10));
+        EXPECT_EQ(f.help_calls[0], HelpKey(4, 10));
         EXPECT_TRUE(f.RunHasAttr(31, 22, 28, kHighlightAttr));  // still open, same item
         EXPECT_EQ(f.Text(1, 25, 30), "Alle markierten Karten in eine");
       })
@@ -144,10 +144,18 @@ InputEvent X(uint8_t scan) { return InputEvent::Extended(scan); }
 
 TEST_P(PullDownKeys, ChoosesTheItem) {
   const KeyCase& c = GetParam();
-  MenuFixture f;
+  MenuFixture f(kColourMode, /*mouse=*/true);
   const ScreenSnapshot before = f.screen.SaveAll();
+  // Mouse codes come as mouse reports, never as characters.
+  testing::MouseScript mouse(f.terminal);
   for (const InputEvent& e : c.keys) {
-    if (e.ch != 0) f.terminal.Key(e.ch); else f.terminal.Scan(e.scan);
+    if (testing::MouseScript::IsMouseCode(e.ch)) {
+      mouse.Code(e.ch);
+    } else if (e.ch != 0) {
+      f.terminal.Key(e.ch);
+    } else {
+      f.terminal.Scan(e.scan);
+    }
   }
   EXPECT_EQ(RunPullDown(f.ctx, c.menu), c.expected);
   EXPECT_TRUE(f.terminal.ScriptDone());

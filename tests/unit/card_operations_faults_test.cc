@@ -37,6 +37,8 @@ std::string Bytes(const fs::path& path) {
 struct FaultCase {
   const char* name;
   std::function<void()> operation;
+  // A failure after the change is complete (tidying up beyond the count) is no failure of it.
+  bool after_is_success = false;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
@@ -139,6 +141,8 @@ TEST_P(CardOperationFaultTest, AnyFailedCallLeavesBeforeOrAfter) {
       ASSERT_TRUE(state == before || state == after) << "neither before nor after: " << at;
       if (state == before) {
         ASSERT_NE(run.exit_code, 0) << "a failure reported as success: " << at;
+      } else if (c.after_is_success) {
+        ASSERT_EQ(run.exit_code, 0) << "a change made reported as a failure: " << at;
       }
     }
   }
@@ -147,8 +151,9 @@ TEST_P(CardOperationFaultTest, AnyFailedCallLeavesBeforeOrAfter) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, CardOperationFaultTest,
     ::testing::Values(
-        FaultCase{"DeleteFirstCards", [] { DeleteCardRecord("K.BIB", 2, kCards - 1); }},
-        FaultCase{"DeleteLastCard", [] { DeleteCardRecord("K.BIB", kCards - 1, kCards - 1); }},
+        FaultCase{"DeleteFirstCards", [] { DeleteCardRecord("K.BIB", 2, kCards - 1); }, true},
+        FaultCase{"DeleteLastCard", [] { DeleteCardRecord("K.BIB", kCards - 1, kCards - 1); },
+                  true},
         FaultCase{"DeleteWithLinkedCountFile", [] { DeleteCardRecord("H.BIB", 0, 11); }},
         FaultCase{"Duplicate", [] { DuplicateCardRecord("K.BIB", 100); }},
         FaultCase{"Append", [] { AppendCardRecord("K.BIB", CardRecord{}); }},
@@ -167,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         FaultCase{"UnmarkAll", [] { UnmarkAllRecords("K.BIB"); }},
         FaultCase{"MarkByWord",
-                  [] { MarkCardsWithWord("K.BIB", MarkFields(2), "Roman", kCards - 1); }},
+                  [] { MarkCardsWithWord("K.BIB", MarkFields(MarkField::kTitle), "Roman", kCards - 1); }},
         FaultCase{"ExportOverExisting", [] { ExportMarkedCards("K.BIB", "ALT.BIB"); }},
         FaultCase{"ExportToNewName", [] { ExportMarkedCards("K.BIB", "NEU.BIB"); }},
         FaultCase{"Rename",
