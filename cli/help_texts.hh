@@ -21,7 +21,7 @@ inline constexpr std::string_view kUsage =
 
 KARTEI ist NAME oder NAME.BIB, mit oder ohne Verzeichnis; Groß- und Kleinschreibung
 zählen nicht. Texte werden als UTF-8 gelesen und geschrieben.
-Formate: csv (Vorgabe), tsv, json, jsonl; bibtex nur für export; text nur für list.
+Formate: csv (Vorgabe), tsv, json, jsonl, bibtex; text nur für list.
 Spalten: Nr, Markiert, Autor, Titel, Untertitel, Reihe, Sachgebiet, Verlag, Band, ISBN,
 Jahr, Auflage, Seiten, Preis, Standort, Geliehen von, Rückgabetermin, Verliehen an,
 Verliehen am, Bemerkung 1, Bemerkung 2.
@@ -51,10 +51,12 @@ Hängt die Karten aus DATEI (- für die Standardeingabe) an das Ende der Kartei 
 die Kartei an, wenn es sie noch nicht gibt. Die Spalten werden an ihren Namen erkannt
 (deutsch oder englisch, auch "Author l-f", "ISBN13", "Number of Pages", "Year Published",
 "Publisher", "Bookshelves"); "Nr" wird übergangen, "Markiert" setzt die Marke.
+BibTeX-Felder werden nach einer festen Tabelle zugeordnet (man bukiva).
 Zeichen, die Codepage 437 nicht kennt, werden umschrieben, zu lange Werte gekürzt; jede
 solche Änderung wird gemeldet. Eine nicht lesbare Zeile bricht ab, bevor etwas
 geschrieben wird.
-  -f, --format FORMAT   csv, tsv, json oder jsonl; ohne Angabe nach der Endung von DATEI
+  -f, --format FORMAT   csv, tsv, json, jsonl oder bibtex; ohne Angabe nach der Endung
+                        von DATEI (.bib für bibtex)
       --delimiter Z     Trennzeichen für csv; ohne Angabe aus der Kopfzeile (, ; oder Tab)
       --dry-run         alles prüfen und melden, nichts schreiben
   -h, --help            diese Hilfe

@@ -5,9 +5,12 @@
 set -e
 need="cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3 libcli11-dev nlohmann-json3-dev libcsv-dev python3-pybtex"
 command -v ninja >/dev/null 2>&1 || need="$need ninja-build"
-# The spooler test prints through CUPS to its PDF printer and reads the PDF back; mandoc lints
-# the man pages; dpkg-dev computes the Debian package's dependencies (`make package`).
+# The spooler test prints through CUPS to its PDF printer and reads the PDF back; the BibTeX
+# test typesets the export with bibtex and biber and reads the PDF back; mandoc lints the man
+# pages; dpkg-dev computes the Debian package's dependencies (`make package`).
 optional="cups cups-client printer-driver-cups-pdf poppler-utils mandoc dpkg-dev"
+optional="$optional biber texlive-latex-recommended texlive-latex-extra texlive-lang-german"
+optional="$optional texlive-bibtex-extra lmodern"
 
 missing_of() {
   for pkg in "$@"; do
@@ -26,7 +29,7 @@ if [ "$(id -u)" = 0 ]; then
   exit 0
 fi
 if [ -n "$missing_optional" ]; then
-  echo "For the CUPS printing test, the man page check and make package:" \
+  echo "For the CUPS printing and BibTeX tests, the man page check and make package:" \
     "sudo apt-get install$missing_optional"
 fi
 if [ -n "$missing" ]; then
