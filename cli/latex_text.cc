@@ -1,5 +1,6 @@
 #include "cli/latex_text.hh"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <unordered_map>
@@ -150,8 +151,8 @@ constexpr NamedChar kNamedChars[] = {
     {"prime", U'′'},
 };
 
-// Commands that stand for a blank, and those that print nothing of their own (the arguments of
-// the latter, like those of any other unknown command, are read as text).
+// Commands that stand for a blank. Any other command prints nothing of its own; its argument
+// is read as text.
 constexpr std::string_view kBlankCommands[] = {"quad", "qquad", "enspace", "thinspace",
                                                "newline", "linebreak", "par", "space"};
 
@@ -323,6 +324,7 @@ class LatexReader {
         if (text_[pos_] == '{') ++depth;
         if (text_[pos_] == '}' && --depth == 0) break;
       }
+      pos_ = std::min(pos_, text_.size());  // a backslash may have been the last character
       const std::string_view group = text_.substr(start + 1, pos_ - start - 1);
       if (pos_ < text_.size()) ++pos_;
       return Nested(group);

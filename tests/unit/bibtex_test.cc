@@ -287,14 +287,14 @@ struct Collected {
   std::optional<ReadFailure> failure;
 };
 
-Collected ReadAll(std::string_view text) {
+Collected ReadLibrary(std::string_view text) {
   Collected c;
   c.failure = ReadBibtex(text, [&c](const TableRow& row) { c.rows.push_back(row); }, &c.notes);
   return c;
 }
 
 TEST(BibtexReaderTest, ReadsALibraryFieldByField) {
-  const Collected c = ReadAll(kLibrary);
+  const Collected c = ReadLibrary(kLibrary);
   ASSERT_FALSE(c.failure) << c.failure->reason;
   ASSERT_EQ(c.rows.size(), 5u);
   EXPECT_EQ(c.rows[0].values[kAuthor], "Autor");  // the header: the card's labels
@@ -349,7 +349,7 @@ TEST(BibtexReaderTest, RefusesBrokenFilesWithTheirLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
-    const Collected read = ReadAll(c.text);
+    const Collected read = ReadLibrary(c.text);
     ASSERT_TRUE(read.failure);
     EXPECT_EQ(read.failure->line, c.line);
     EXPECT_NE(read.failure->reason.find(c.reason), std::string::npos) << read.failure->reason;
@@ -363,13 +363,13 @@ TEST(BibtexReaderTest, MacrosCannotGrowWithoutBound) {
     text += "@string{m" + std::to_string(i) + " = m" + std::to_string(i - 1) + " # m" +
             std::to_string(i - 1) + "}\n";
   }
-  const Collected read = ReadAll(text);
+  const Collected read = ReadLibrary(text);
   ASSERT_TRUE(read.failure);
   EXPECT_NE(read.failure->reason.find("länger"), std::string::npos) << read.failure->reason;
 }
 
 TEST(BibtexReaderTest, CommentsAndStrayAtSignsAreNoEntries) {
-  const Collected c = ReadAll(
+  const Collected c = ReadLibrary(
       "Mail an a@b.de\n% @book{alt, title={Auskommentiert}}\n@comment{x {@book{y}} z}\n"
       "@misc{echt, title={Echt}}");
   ASSERT_FALSE(c.failure) << c.failure->reason;
