@@ -69,9 +69,7 @@ std::optional<int64_t> ToNumber(std::string_view text) {
   return value;
 }
 
-[[noreturn]] void Damaged(const std::string& what) {
-  throw RunTimeError(106, "journal: " + what);
-}
+[[noreturn]] void Damaged(const std::string& what) { throw RunTimeError(106, "journal: " + what); }
 
 std::string FormatState(const JournalState& state) {
   std::string line = std::string(kMagic) + state.phase + " " + std::to_string(state.a) + " " +
@@ -177,10 +175,12 @@ std::optional<JournalIntent> JournalIntent::Parse(std::string_view text) {
 }
 
 Journal::Journal(std::unique_ptr<SignalHold> signals, std::optional<PosixFile> file,
-                 std::string name, JournalIntent intent, JournalState state,
-                 bool remove_unfinished)
-    : signals_(std::move(signals)), file_(std::move(file)), name_(std::move(name)),
-      intent_(std::move(intent)), state_(std::move(state)),
+                 std::string name, JournalIntent intent, JournalState state, bool remove_unfinished)
+    : signals_(std::move(signals)),
+      file_(std::move(file)),
+      name_(std::move(name)),
+      intent_(std::move(intent)),
+      state_(std::move(state)),
       remove_unfinished_(remove_unfinished) {}
 
 Journal Journal::Begin(const std::string& card_file, const JournalIntent& intent,
@@ -232,8 +232,9 @@ std::optional<Journal> Journal::Resume(const std::string& card_file) {
   head.resize(file.ReadUpTo(head.data(), head.size(), 0));
   const std::optional<JournalState> state = ParseState(head);
   const std::optional<JournalIntent> intent =
-      head.size() > kIntentOffset ? JournalIntent::Parse(std::string_view(head).substr(kIntentOffset))
-                                  : std::nullopt;
+      head.size() > kIntentOffset
+          ? JournalIntent::Parse(std::string_view(head).substr(kIntentOffset))
+          : std::nullopt;
   if (!state || !intent) {
     // Killed before its first state was written: nothing of the write has happened.
     if (::unlink(name.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno, "delete " + name);

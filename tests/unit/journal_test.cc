@@ -5,8 +5,8 @@
 #include "files/journal.hh"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -100,7 +100,8 @@ TEST(JournalTest, IntentKeepsEveryByteOfItsValues) {
   intent.Add("WORD", word).Add("LAST", -1).Add("LEER", "");
   const std::string text = intent.Format();
   EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
-  for (const char c : text) EXPECT_TRUE(c == '\r' || c == '\n' || (c > ' ' && c <= '~') || c == ' ');
+  for (const char c : text)
+    EXPECT_TRUE(c == '\r' || c == '\n' || (c > ' ' && c <= '~') || c == ' ');
   const std::optional<JournalIntent> read = JournalIntent::Parse(text);
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->operation(), "MARK-BY-WORD");
@@ -114,10 +115,9 @@ TEST(JournalTest, ADirectoryThatTakesNoNewFileStillTakesTheWrites) {
   TempDir dir;
   MakeMoonCatalogue();
   for (const char* name : {"K.BIB", "K.MAR", "K.TAG"}) {
-    std::filesystem::permissions(name, std::filesystem::perms::all &
-                                           ~std::filesystem::perms::owner_exec &
-                                           ~std::filesystem::perms::group_exec &
-                                           ~std::filesystem::perms::others_exec);
+    std::filesystem::permissions(
+        name, std::filesystem::perms::all & ~std::filesystem::perms::owner_exec &
+                  ~std::filesystem::perms::group_exec & ~std::filesystem::perms::others_exec);
   }
   const test::UnprivilegedWhenRoot unprivileged(dir.Path());
   if (!unprivileged.ok()) GTEST_SKIP() << "root could not give up its rights";
