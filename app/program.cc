@@ -26,7 +26,7 @@ void StartUp(App& app) {
   if (s.CatalogueOpen()) s.catalogue_directory = s.profile_directory;
   // A damaged profile may hold a negative card; no slot lies before card 0.
   if (s.current_card < 0) s.current_card = 0;
-  DrawMainScreen(app.screen, app.ttt);
+  DrawMainScreen(app.screen, app.nested);
   app.loop.menu_to_open = kMenuDatei;
   app.loop.quit = false;
   if (s.CatalogueOpen()) {

@@ -114,9 +114,9 @@ void DeleteCatalogue(App& app) {
   // Taken before the picker may change the directory the open catalogue's name is relative to.
   const CatalogueFileIds open_files =
       s.CatalogueOpen() ? IdsOfCatalogueFiles(s.CardFile()) : CatalogueFileIds{};
-  app.ttt.Open(1, 1, kScreenColumns, kScreenRows, 0, 0, 0, "", false, false);
+  app.nested.Open(1, 1, kScreenColumns, kScreenRows, 0, 0, 0, "", false, false);
   const std::string result = PickInCurrentDirectory(app, "*.BIB", CardFileNote);
-  app.ttt.Close();
+  app.nested.Close();
   if (result == kPickEscape || result.empty()) return;
   // The same file may come back under another form of its name.
   if (SharesFiles(open_files, result)) {

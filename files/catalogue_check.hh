@@ -1,6 +1,7 @@
-// What a catalogue's files say about it before it is opened or a card of it is shown: whether
-// they make a catalogue at all, and whether this program may change it. Nothing here throws for
-// what a damaged or foreign file holds; the caller tells the user.
+// Whether a path is a catalogue, as far as the file system tells: the card file's name and the
+// kinds and sizes of the three files. The command line and the file picker ask the same
+// questions, so a file that is no card file (a BibTeX text called KATALOG.BIB, a card file
+// copied without its count file) is refused alike everywhere rather than shown as cards.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +9,27 @@
 
 namespace bukiva {
 
-// A file offered as a card file (picked under "*.BIB"): whole 1152-byte slots and a count file
-// beside it. A BibTeX or CSV file of the same name, or a copied card file without its count file,
-// is none.
 enum class CardFileKind {
-  kCardFile,
-  kNoFile,       // missing, or no plain file (a directory, a FIFO)
-  kNoCountFile,  // no plain count file beside it
-  kWrongLength,  // not a whole number of card slots
+  kCatalogue,          // a count file (plain), and a card file of whole slots or none yet
+  kNoCatalogueYet,     // no count file and no card file with contents: nothing to lose
+  kWrongExtension,     // the name ends in something other than .BIB
+  kCardFileNotPlain,   // a directory, FIFO or device under the card file's name
+  kNotWholeSlots,      // a length that is no whole number of card slots: some other file
+  kNoCountFile,        // a card file with contents but no count file beside it
+  kCountFileNotPlain,  // a directory, FIFO or device under the count file's name
+  kMarkFileNotPlain,   // a directory, FIFO or device under the mark file's name
 };
+
+// The names are matched without regard to letter case, as everywhere; a mark file may be
+// missing (whether that matters depends on the count, which this does not read).
 CardFileKind ClassifyCardFile(const std::string& card_file);
+
+// True when a file of this name would be taken for a file of a catalogue: it ends in .BIB,
+// .TAG or .MAR (any case) and its directory holds a file of one of these three names (any
+// case), other than a file of its own name that is no card file (an earlier export). Writing
+// another program's output there would put foreign text into a catalogue, or a foreign card
+// file beside one.
+bool IsCatalogueFileName(const std::string& name);
 
 // The first thing wrong with a catalogue, in the order the files are looked at.
 enum class CatalogueFault {
@@ -37,8 +49,9 @@ struct CatalogueCheck {
   int32_t last_index = -1;  // the count as read (kNone and kEmpty)
 };
 
-// Looks at the three files of the catalogue whose card file is card_file; reads nothing but the
-// count file and the lengths.
+// Looks at the three files of the catalogue whose card file is card_file before it is opened;
+// reads nothing but the count file and the lengths, and throws for nothing a damaged or foreign
+// file holds: the caller tells the user.
 CatalogueCheck CheckCatalogueFiles(const std::string& card_file);
 
 // True when every existing file of the catalogue may be written and its directory takes new

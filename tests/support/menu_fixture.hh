@@ -7,7 +7,7 @@
 
 #include "app/command_table.hh"
 #include "menus/help_file.hh"
-#include "menus/menu_state.hh"
+#include "menus/menu_context.hh"
 #include "text/cp437.hh"
 #include "screen/keyboard.hh"
 #include "screen/memory_terminal.hh"
@@ -109,7 +109,7 @@ struct MenuFixture {
   MemoryTerminal terminal;
   Screen screen;
   Keyboard keyboard;
-  SaaWindows windows;
+  OverlappingWindows windows;
   ColourSettings state;
   std::vector<std::string> help_calls;
   MenuContext ctx;

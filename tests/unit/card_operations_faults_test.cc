@@ -109,7 +109,7 @@ class CardOperationFaultTest : public ::testing::TestWithParam<FaultCase> {
     }
     for (const auto& entry : fs::directory_iterator(dir_)) {
       const std::string name = entry.path().filename().string();
-      if (name[0] == '.') state += "|left over: " + name;
+      if (name[0] == '.' || name.ends_with(".JNL")) state += "|left over: " + name;
     }
     return state;
   }

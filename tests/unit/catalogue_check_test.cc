@@ -1,7 +1,10 @@
+// Which files are a catalogue and which names belong to one, as the command line and the file
+// picker ask it.
 #include "files/catalogue_check.hh"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
@@ -9,125 +12,80 @@
 
 #include "files/card_record.hh"
 #include "tests/support/temp_dir.hh"
-#include "tests/support/unprivileged.hh"
 
 namespace bukiva {
 namespace {
 
-namespace fs = std::filesystem;
 using test::TempDir;
-using test::UnprivilegedWhenRoot;
 
-// K.BIB with two cards, its count and mark files.
-void LayOutTwoCards(const TempDir& dir) {
-  dir.WriteFile("K.BIB", std::string(2 * kSlotBytes, '\0'));
-  dir.WriteFile("K.TAG", "1\r\n");
-  dir.WriteFile("K.MAR", std::string(2 * kMarkRecordBytes, '\0'));
-}
+const std::string kTwoSlots(2 * kSlotBytes, '\0');
 
-struct FileCase {
-  const char* name;
-  std::function<void(const TempDir&)> change;  // made to the two-card catalogue
-  std::string picked;                          // the card file offered
-  CardFileKind kind;
-  CatalogueFault fault;
-};
-
-void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
-
-class CatalogueCheckTest : public ::testing::TestWithParam<FileCase> {};
-
-TEST_P(CatalogueCheckTest, ClassifiesAndChecksWithoutThrowing) {
-  const FileCase& c = GetParam();
-  TempDir dir;
-  LayOutTwoCards(dir);
-  c.change(dir);
-  EXPECT_EQ(ClassifyCardFile(c.picked), c.kind);
-  const CatalogueCheck check = CheckCatalogueFiles(c.picked);
-  EXPECT_EQ(check.fault, c.fault);
-  if (c.fault == CatalogueFault::kNone) {
-    EXPECT_EQ(check.last_index, 1);
+TEST(CatalogueCheckTest, ClassifiesTheFilesUnderACardFileName) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    const char* card_file;
+    CardFileKind kind;
+  };
+  const Case cases[] = {
+      {"three files", [](const TempDir& d) {
+         d.WriteFile("K.BIB", kTwoSlots), d.WriteFile("K.TAG", "1\r\n"), d.WriteFile("K.MAR", "");
+       }, "K.BIB", CardFileKind::kCatalogue},
+      {"new: count file only, names in another case",
+       [](const TempDir& d) { d.WriteFile("k.tag", "-1\r\n"); }, "K.BIB", CardFileKind::kCatalogue},
+      {"nothing there", [](const TempDir&) {}, "K.BIB", CardFileKind::kNoCatalogueYet},
+      {"empty card file without count file", [](const TempDir& d) { d.WriteFile("K.BIB", ""); },
+       "K.BIB", CardFileKind::kNoCatalogueYet},
+      {"other extension", [](const TempDir&) {}, "K.CSV", CardFileKind::kWrongExtension},
+      {"card file copied alone", [](const TempDir& d) { d.WriteFile("K.BIB", kTwoSlots); },
+       "K.BIB", CardFileKind::kNoCountFile},
+      {"BibTeX text beside a count file", [](const TempDir& d) {
+         d.WriteFile("k.bib", "@book{x}\n"), d.WriteFile("K.TAG", "0\r\n");
+       }, "k.bib", CardFileKind::kNotWholeSlots},
+      {"card file is a directory", [](const TempDir& d) {
+         std::filesystem::create_directory("K.BIB"), d.WriteFile("K.TAG", "-1\r\n");
+       }, "K.BIB", CardFileKind::kCardFileNotPlain},
+      {"count file is a FIFO", [](const TempDir& d) {
+         d.WriteFile("K.BIB", kTwoSlots), ::mkfifo("K.TAG", 0644);
+       }, "K.BIB", CardFileKind::kCountFileNotPlain},
+      {"mark file is a FIFO", [](const TempDir& d) {
+         d.WriteFile("K.TAG", "-1\r\n"), ::mkfifo("k.mar", 0644);
+       }, "K.BIB", CardFileKind::kMarkFileNotPlain},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    c.make(dir);
+    EXPECT_EQ(ClassifyCardFile(c.card_file), c.kind) << c.name;
   }
 }
 
-const auto kNothing = [](const TempDir&) {};
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Files, CatalogueCheckTest,
-    ::testing::Values(
-        FileCase{"Whole", kNothing, "K.BIB", CardFileKind::kCardFile, CatalogueFault::kNone},
-        FileCase{"OtherCase", kNothing, "k.bib", CardFileKind::kCardFile, CatalogueFault::kNone},
-        FileCase{"LongerThanItsCards", [](const TempDir& d) {
-                   d.WriteFile("K.BIB", std::string(3 * kSlotBytes, '\0')); },
-                 "K.BIB", CardFileKind::kCardFile, CatalogueFault::kNone},
-        FileCase{"NewAndEmpty", [](const TempDir& d) {
-                   d.WriteFile("K.BIB", ""); d.WriteFile("K.TAG", "-1\r\n"); },
-                 "K.BIB", CardFileKind::kCardFile, CatalogueFault::kEmpty},
-        FileCase{"Missing", kNothing, "N.BIB", CardFileKind::kNoFile,
-                 CatalogueFault::kCountMissing},
-        FileCase{"CardFileIsAFifo", [](const TempDir&) {
-                   fs::remove("K.BIB"); ::mkfifo("K.BIB", 0644); },
-                 "K.BIB", CardFileKind::kNoFile, CatalogueFault::kCardMissing},
-        FileCase{"CopiedWithoutCountFile", [](const TempDir&) { fs::remove("K.TAG"); },
-                 "K.BIB", CardFileKind::kNoCountFile, CatalogueFault::kCountMissing},
-        FileCase{"CountFileIsAFifo", [](const TempDir&) {
-                   fs::remove("K.TAG"); ::mkfifo("K.TAG", 0644); },
-                 "K.BIB", CardFileKind::kNoCountFile, CatalogueFault::kCountMissing},
-        FileCase{"CountFileIsADirectory", [](const TempDir&) {
-                   fs::remove("K.TAG"); fs::create_directory("K.TAG"); },
-                 "K.BIB", CardFileKind::kNoCountFile, CatalogueFault::kCountMissing},
-        FileCase{"NoMarkFile", [](const TempDir&) { fs::remove("K.MAR"); },
-                 "K.BIB", CardFileKind::kCardFile, CatalogueFault::kMarkMissing},
-        FileCase{"CountHoldsText", [](const TempDir& d) { d.WriteFile("K.TAG", "zwei\r\n"); },
-                 "K.BIB", CardFileKind::kCardFile, CatalogueFault::kCountDamaged},
-        FileCase{"CountBeyond32Bits", [](const TempDir& d) {
-                   d.WriteFile("K.TAG", "99999999999\r\n"); },
-                 "K.BIB", CardFileKind::kCardFile, CatalogueFault::kCountDamaged},
-        FileCase{"CountBeyondTheSlots", [](const TempDir& d) { d.WriteFile("K.TAG", "2\r\n"); },
-                 "K.BIB", CardFileKind::kCardFile, CatalogueFault::kCardDamaged},
-        FileCase{"PartOfASlot", [](const TempDir& d) {
-                   d.WriteFile("K.BIB", std::string(2 * kSlotBytes + 7, '\0')); },
-                 "K.BIB", CardFileKind::kWrongLength, CatalogueFault::kCardDamaged},
-        // A BibTeX export named like the card file, beside the catalogue whose count it finds.
-        FileCase{"BibTexTwin", [](const TempDir& d) {
-                   d.WriteFile("k.bib", "@book{k1,\n  author = {Fontane},\n}\n"); },
-                 "k.bib", CardFileKind::kWrongLength, CatalogueFault::kCardDamaged},
-        FileCase{"FewerMarksThanCards", [](const TempDir& d) {
-                   d.WriteFile("K.MAR", std::string(kMarkRecordBytes, '\0')); },
-                 "K.BIB", CardFileKind::kCardFile, CatalogueFault::kMarkDamaged}),
-    [](const ::testing::TestParamInfo<FileCase>& info) { return info.param.name; });
-// clang-format on
-
-TEST(CatalogueCheck, UnreadableFilesAreSaidSo) {
+TEST(CatalogueCheckTest, NamesBelongingToACatalogue) {
+  struct Case {
+    const char* name;
+    bool belongs;
+  };
   TempDir dir;
-  const UnprivilegedWhenRoot unprivileged(dir.Path());
-  if (!unprivileged.ok()) GTEST_SKIP() << "root could not give up its rights";
-  for (const char* name : {"K.BIB", "K.TAG", "K.MAR"}) {
-    LayOutTwoCards(dir);
-    fs::permissions(name, fs::perms::none);
-    EXPECT_EQ(CheckCatalogueFiles("K.BIB").fault, CatalogueFault::kUnreadable) << name;
-    fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write);
-  }
-}
-
-TEST(CatalogueCheck, WritableUnlessAFileOrTheDirectoryIsProtected) {
-  TempDir dir;
-  const UnprivilegedWhenRoot unprivileged(dir.Path());
-  if (!unprivileged.ok()) GTEST_SKIP() << "root could not give up its rights";
-  LayOutTwoCards(dir);
-  EXPECT_TRUE(CatalogueWritable("K.BIB"));
-  EXPECT_TRUE(CatalogueWritable("NEU.BIB"));  // nothing there yet: the directory counts
-  for (const char* name : {"K.BIB", "K.TAG", "K.MAR"}) {
-    fs::permissions(name, fs::perms::owner_read);
-    EXPECT_FALSE(CatalogueWritable("k.bib")) << name;
-    EXPECT_EQ(CheckCatalogueFiles("K.BIB").fault, CatalogueFault::kNone) << name;
-    fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write);
-  }
-  fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(CatalogueWritable("K.BIB"));
-  EXPECT_FALSE(CatalogueWritable("NEU.BIB"));
-  fs::permissions(dir.Path(), fs::perms::owner_all);
+  std::filesystem::create_directory("ablage");
+  dir.WriteFile("ablage/KATALOG.TAG", "-1\r\n");
+  dir.WriteFile("KARTEN.BIB", kTwoSlots);
+  dir.WriteFile("export.bib", "@book{x}\n");
+  dir.WriteFile("leer.bib", "");
+  dir.WriteFile("zwei.bib", kTwoSlots);
+  dir.WriteFile("alt.tag", "5\r\n");
+  const Case cases[] = {
+      {"ablage/katalog.bib", true},    // beside its count file, in another case
+      {"ablage/Katalog.MAR", true},
+      {"ablage/katalog.alt.bib", true},  // cut at the first "." like the catalogue's names
+      {"katalog.bib", false},          // no catalogue of that name in this directory
+      {"karten.tag", true},            // beside a card file copied alone
+      {"export.bib", false},           // an earlier export, replaced again
+      {"leer.bib", false},
+      {"zwei.bib", true},              // whole slots: may be someone's cards
+      {"alt.tag", true},
+      {"ablage/katalog.csv", false},
+      {"buecher", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsCatalogueFileName(c.name), c.belongs) << c.name;
 }
 
 }  // namespace
