@@ -98,7 +98,7 @@ void DuplicateCard(App& app) {
   if (!app.RequireCatalogue()) return;
   const CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;
-  if (!FileExists(CompanionName(s.CardFile(), "TAG"))) {
+  if (!FileExists(s.Files().count)) {
     app.Message(Cp("Datei konnte nicht gefunden werden."));
     return;
   }
@@ -121,9 +121,7 @@ void DeleteCard(App& app) {
   if (!guard) return;
   const ScreenSnapshot screen = app.screen.SaveAll();
   app.StatusBox(Cp("Datensatz wird gelöscht..."));
-  s.count_file_name = CompanionName(s.CardFile(), "TAG");
-  s.mark_file_name = CompanionName(s.CardFile(), "MAR");
-  if (!FileExists(s.count_file_name)) {
+  if (!FileExists(s.Files().count)) {
     app.screen.RestoreAll(screen);
     BlankStatusCorner(app);
     app.Message(Cp("Datei konnte nicht gefunden werden."));

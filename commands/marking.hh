@@ -16,7 +16,7 @@ void UnmarkCurrent(App& app);
 // Marks the cards whose field holds the word asked for. Only adds marks.
 void MarkByWord(App& app, MarkField field);
 // Rewrites the mark file with records 0 to the last index, all unmarked.
-void UnmarkAll(const std::string& catalogue_name);
+void UnmarkAll(const std::string& card_file);
 // The nearest marked card after / before the current card becomes current.
 void NextMarked(App& app);
 void PreviousMarked(App& app);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "files/card_record.hh"
+#include "files/catalogue_files.hh"
 #include "files/colour_settings.hh"
 
 namespace bukiva {
@@ -15,8 +16,6 @@ struct CatalogueSession {
   // The absolute directory the catalogue was opened in: a look into another directory moves
   // the process, not the catalogue. Empty: the name is taken as it stands.
   std::string catalogue_directory;
-  std::string count_file_name;
-  std::string mark_file_name;
   int32_t current_card = 0;
   int32_t last_index = 0;
   CardRecord card;   // as ShowCard last read it
@@ -29,6 +28,8 @@ struct CatalogueSession {
 
   // The path every file operation on the open catalogue goes through.
   std::string CardFile() const { return InCatalogueDirectory(catalogue_name); }
+  // Its card, count and mark files.
+  CatalogueFiles Files() const { return CatalogueFiles::Of(CardFile()); }
   // A name as the user gave it, taken in the catalogue's directory.
   std::string InCatalogueDirectory(const std::string& name) const {
     if (catalogue_directory.empty() || name.empty() || name.starts_with('/')) return name;

@@ -8,7 +8,7 @@ bool PrinterReady(Printer& printer) { return printer.Ready(); }
 
 void PrintCommand(PrintServices& services, const PrintRequest& request, PrintJob job) {
   services.dialogs.SetMessageColours(request.message_foreground, request.message_background);
-  if (request.catalogue_name.empty()) {
+  if (request.card_file.empty()) {
     services.dialogs.MessageBox(Cp("Keine Datei in Bearbeitung."));
     return;
   }
@@ -16,23 +16,23 @@ void PrintCommand(PrintServices& services, const PrintRequest& request, PrintJob
     services.dialogs.MessageBox(Cp("Der Drucker ist nicht bereit !"));
     return;
   }
-  const std::string& name = request.catalogue_name;
+  const std::string& card_file = request.card_file;
   const int f = request.message_foreground, b = request.message_background;
   switch (job) {
     case PrintJob::kCurrentCard:
-      PrintCurrentCard(services, name, request.current_card);
+      PrintCurrentCard(services, card_file, request.current_card);
       break;
     case PrintJob::kAllCards:
-      PrintAllCards(services, name, f, b);
+      PrintAllCards(services, card_file, f, b);
       break;
     case PrintJob::kMarkedCards:
-      PrintMarkedCards(services, name, f, b);
+      PrintMarkedCards(services, card_file, f, b);
       break;
     case PrintJob::kTitleList:
-      PrintTitleList(services, name, f, b);
+      PrintTitleList(services, card_file, f, b);
       break;
     case PrintJob::kMarkedTitleList:
-      PrintMarkedTitleList(services, name, f, b);
+      PrintMarkedTitleList(services, card_file, f, b);
       break;
   }
 }

@@ -10,7 +10,7 @@ namespace bukiva {
 
 // What a job needs of the program-wide state.
 struct PrintRequest {
-  std::string catalogue_name;  // empty: no catalogue open
+  std::string card_file;  // of the open catalogue; empty: no catalogue open
   int32_t current_card = 0;
   int message_foreground = 15;
   int message_background = 3;
