@@ -4,6 +4,7 @@
 #include "commands/card_display.hh"
 #include "commands/message_colours.hh"
 #include "files/profile.hh"
+#include "files/run_time_error.hh"
 #include "menus/file_picker.hh"
 #include "menus/main_screen.hh"
 #include "menus/menu_bar.hh"
@@ -68,7 +69,15 @@ void RunMainLoop(App& app) {
 void EndProgram(App& app) {
   const ScreenSnapshot screen = app.screen.SaveAll();
   app.StatusBox(Cp("Erstelle Profildatei..."));
-  WriteProfile(app.session);
+  try {
+    WriteProfile(app.session);
+  } catch (const RunTimeError& error) {
+    // A write-protected profile or file system keeps the profile of the last end; nothing
+    // else is lost, so the end stays a normal one.
+    if (error.code != 5) throw;
+    app.screen.RestoreAll(screen);
+    app.Message(Cp("Profildatei schreibgeschützt: Einstellungen nicht gesichert."));
+  }
   app.screen.RestoreAll(screen);
   app.screen.ClearArea(1, 1, 80, 25, 7, 0);
   app.screen.WriteAt(57, 23, 7, 0, Cp("bis zum nächsten Mal..."));
