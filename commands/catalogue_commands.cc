@@ -36,13 +36,13 @@ std::string PickOverSavedScreen(App& app, const std::string& mask, const FileNot
 // The picker's word on a file listed as a card file that is none (a BibTeX export named like
 // the catalogue, a card file copied without its count file).
 std::string CardFileNote(const std::string& name) {
-  return ClassifyCardFile(name) == CardFileKind::kCardFile ? "" : "keine Kartei";
+  return ClassifyCardFile(name) == CardFileKind::kCatalogue ? "" : "keine Kartei";
 }
 
 // A picked file that is no card file is never opened or deleted as a catalogue: its text would
 // show as cards, and its companions may belong to another catalogue.
 bool RefuseNoCardFile(App& app, const std::string& picked) {
-  if (ClassifyCardFile(picked) == CardFileKind::kCardFile) return false;
+  if (ClassifyCardFile(picked) == CardFileKind::kCatalogue) return false;
   app.keyboard.Beep();
   app.Message(Cp("Die gewählte Datei ist keine Kartei !"));
   return true;

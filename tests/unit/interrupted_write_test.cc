@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"DeleteFirstCard",
                   [] { DeleteCardRecord("K.BIB", 0, kCards - 1, kShiftStep); }, "K.BIB", true},
         WriteCase{"MarkByWord",
-                  [] { MarkCardsWithWord("K.BIB", MarkFields(2), "Roman", kCards - 1, kStep); },
+                  [] { MarkCardsWithWord("K.BIB", MarkFields(MarkField::kTitle), "Roman", kCards - 1, kStep); },
                   "K.BIB", false},
         WriteCase{"UnmarkAll", [] { UnmarkAllRecords("K.BIB", kStep); }, "K.BIB", false},
         WriteCase{"Import", AppendMany, "K.BIB", true},
