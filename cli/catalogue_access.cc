@@ -83,12 +83,16 @@ void RequireMarkFile(const std::string& card_file, const std::string& shown_name
 
 CatalogueLock LockCatalogue(const std::string& card_file, const std::string& shown_name,
                             LockKind kind) {
-  return CatalogueLock::Acquire(card_file, kind, [&shown_name](bool first) {
+  CatalogueLock lock = CatalogueLock::Acquire(card_file, kind, [&shown_name](bool first) {
     if (first) {
       Tell(shown_name + " wird von einem anderen Programm bearbeitet, warte ...");
     }
     return true;
   });
+  if (lock.CompletedInterruptedWrite()) {
+    std::fprintf(stderr, "bukiva: Eine unterbrochene Änderung der Kartei wurde abgeschlossen.\n");
+  }
+  return lock;
 }
 
 CatalogueScan::CatalogueScan(const std::string& card_file, const std::string& shown_name,

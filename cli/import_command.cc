@@ -217,7 +217,7 @@ int RunImport(const ImportOptions& options) {
     throw;
   }
 
-  CardAppender appender(card_file, last_index, options.dry_run);
+  CardAppender appender(card_file, last_index, options.dry_run, created_card_file);
   RowImporter importer(appender, last_index, format == "json" ? "Eintrag" : "Zeile");
   // The readers call back through C code (libcsv): failures are carried past it, not thrown.
   std::exception_ptr failure;

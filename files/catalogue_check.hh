@@ -4,6 +4,7 @@
 // copied without its count file) is refused alike everywhere rather than shown as cards.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace bukiva {
@@ -29,5 +30,33 @@ CardFileKind ClassifyCardFile(const std::string& card_file);
 // another program's output there would put foreign text into a catalogue, or a foreign card
 // file beside one.
 bool IsCatalogueFileName(const std::string& name);
+
+// The first thing wrong with a catalogue, in the order the files are looked at.
+enum class CatalogueFault {
+  kNone,
+  kCountMissing,  // no plain count file
+  kMarkMissing,   // no plain mark file
+  kCardMissing,   // no plain card file
+  kUnreadable,    // a file this user may not read
+  kCountDamaged,  // the count file holds no number
+  kEmpty,         // the count is below 0: no cards
+  kCardDamaged,   // not whole slots, or fewer slots than the count names
+  kMarkDamaged,   // fewer mark records than cards
+};
+
+struct CatalogueCheck {
+  CatalogueFault fault = CatalogueFault::kNone;
+  int32_t last_index = -1;  // the count as read (kNone and kEmpty)
+};
+
+// Looks at the three files of the catalogue whose card file is card_file before it is opened;
+// reads nothing but the count file and the lengths, and throws for nothing a damaged or foreign
+// file holds: the caller tells the user.
+CatalogueCheck CheckCatalogueFiles(const std::string& card_file);
+
+// True when every existing file of the catalogue may be written and its directory takes new
+// files (the count file is replaced through one): false on a read-only file system, for
+// write-protected files or a write-protected directory.
+bool CatalogueWritable(const std::string& card_file);
 
 }  // namespace bukiva

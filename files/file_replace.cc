@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "files/catalogue_files.hh"
+#include "files/hidden_file.hh"
 #include "files/posix_file.hh"
 #include "files/run_time_error.hh"
 
@@ -65,8 +66,8 @@ PreparedReplacement::PreparedReplacement(const std::string& name, std::string_vi
   }
   const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
 
-  std::string temp_name = DirectoryPart(target_) + ".bukiva-new-XXXXXX";
-  std::optional<PosixFile> temp = PosixFile::TryCreateUnique(temp_name);
+  std::string temp_name;
+  std::optional<PosixFile> temp = CreateHiddenFile(target_, claim_, temp_name);
   if (!temp && errno == EACCES && exists) {
     text_ = text;
     return;
@@ -104,6 +105,7 @@ void PreparedReplacement::Commit() {
     ThrowErrno(errno, "rename over " + target_);  // the destructor removes the temporary file
   }
   committed_ = true;
+  claim_.Release();
   if (durable_) {
     const std::string directory = DirectoryPart(target_);
     SyncDirectory(directory.empty() ? "." : directory);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/hidden_file.hh"
 #include "files/posix_file.hh"
 
 namespace bukiva {
@@ -42,6 +43,7 @@ class PreparedReplacement {
   std::string target_;
   std::string text_;      // for a file written in place at Commit
   std::string temp_name_;  // empty: written in place
+  FileClaim claim_;        // on the temporary file while it is one
   bool durable_;
   bool committed_ = false;
 };

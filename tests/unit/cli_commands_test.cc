@@ -323,5 +323,24 @@ TEST(CommandLineTest, CheckReportsEachKindOfFinding) {
   EXPECT_EQ(RunCli({"check", "FEHLT"}).status, 2);
 }
 
+TEST(CommandLineTest, AnInterruptedWriteIsCompletedAndSaidOnceOnStandardError) {
+  TempDir dir;
+  MakeCatalogue("K.BIB", {Card("A", "Sonne"), Card("B", "Mond")});
+  // An unmarking cut short before its first step: the next command completes it.
+  std::string state = "BUKIVA-JOURNAL 1 FROM 0 0";
+  state.resize(126, ' ');
+  dir.WriteFile("K.MAR", std::string(1, '\x01') + std::string(255, '\0'));
+  dir.WriteFile("K.JNL", state + "\r\nOPERATION UNMARK-ALL\r\nLAST 1\r\nEND\r\n");
+  const std::string said = "bukiva: Eine unterbrochene Änderung der Kartei wurde abgeschlossen.\n";
+  const Result first = RunCli({"export", "--marked", "-f", "jsonl", "K"});
+  EXPECT_EQ(first.err, said);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.out, "") << "no card is marked any more";
+  EXPECT_EQ(FileBytes("K.MAR"), std::string(256, '\0'));
+  const Result second = RunCli({"check", "K"});
+  EXPECT_EQ(second.err.find("unterbrochene"), std::string::npos);
+  EXPECT_EQ(second.status, 0) << second.out;
+}
+
 }  // namespace
 }  // namespace bukiva::cli
