@@ -240,7 +240,7 @@ int RunImport(const ImportOptions& options) {
   } else if (format == "bibtex") {
     std::vector<std::string> notes;
     unreadable = ReadBibtex(text, sink, &notes);
-    for (const std::string& note : notes) std::fprintf(stderr, "bukiva: %s\n", note.c_str());
+    for (const std::string& note : notes) Tell(note);
   } else {
     unreadable = ReadJson(text, format == "jsonl", sink);
   }
