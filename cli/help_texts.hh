@@ -21,7 +21,8 @@ inline constexpr std::string_view kUsage =
 
 KARTEI ist NAME oder NAME.BIB, mit oder ohne Verzeichnis; Groß- und Kleinschreibung
 zählen nicht. Texte werden als UTF-8 gelesen und geschrieben.
-Formate: csv (Vorgabe), tsv, json, jsonl; bibtex nur für export; text nur für list.
+Formate: csv (Vorgabe), tsv, json, jsonl; bibtex, xlsx, ods und html nur für export;
+text nur für list.
 Spalten: Nr, Markiert, Autor, Titel, Untertitel, Reihe, Sachgebiet, Verlag, Band, ISBN,
 Jahr, Auflage, Seiten, Preis, Standort, Geliehen von, Rückgabetermin, Verliehen an,
 Verliehen am, Bemerkung 1, Bemerkung 2.
@@ -34,14 +35,20 @@ inline constexpr std::string_view kExportHelp =
     R"(Aufruf: bukiva export [-f FORMAT] [--marked] [-o DATEI] KARTEI
 
 Schreibt die Karten der Kartei in ein Austauschformat (UTF-8).
-  -f, --format FORMAT   csv (Vorgabe), tsv, json, jsonl oder bibtex
+  -f, --format FORMAT   csv (Vorgabe), tsv, json, jsonl, bibtex, xlsx, ods oder html
+                        (xlsx und ods für Tabellenkalkulationen: jedes Feld als Text;
+                        html: eine Seite zum Sortieren und Suchen im Browser)
       --marked          nur die markierten Karten
   -o, --output DATEI    Zieldatei; - oder ohne Angabe: Standardausgabe
       --delimiter Z     Trennzeichen für csv, z. B. ';' für Tabellen mit deutschen Einstellungen
       --bom             csv mit Byte-Order-Mark, für Tabellenprogramme, die es brauchen
   -h, --help            diese Hilfe
 
-Beispiel: bukiva export -f csv -o buecher.csv BUKIVA
+csv und tsv geben jeden Wert unverändert weiter, auch "=1+2"; eine Tabellenkalkulation
+rechnet ihn beim Öffnen aus und nimmt einer ISBN die führende Null: dafür xlsx oder ods.
+
+Beispiele: bukiva export -f csv -o buecher.csv BUKIVA
+           bukiva export -f xlsx -o buecher.xlsx BUKIVA
 )";
 
 inline constexpr std::string_view kImportHelp =

@@ -54,11 +54,14 @@ std::string OdsDocument(std::string_view element, std::string_view body) {
   return xml;
 }
 
+// The text format goes among the common styles, where every reader looks for it.
 std::string OdsStyles() {
   return OdsDocument("document-styles",
-                  R"(<office:styles><style:default-style style:family="table-cell">)"
-                  R"(<style:text-properties fo:font-size="10pt"/></style:default-style>)"
-                  R"(</office:styles>)");
+                     R"(<office:styles><number:text-style style:name="N100">)"
+                     R"(<number:text-content/></number:text-style>)"
+                     R"(<style:default-style style:family="table-cell">)"
+                     R"(<style:text-properties fo:font-size="10pt"/></style:default-style>)"
+                     R"(</office:styles>)");
 }
 
 // The first row frozen: the view settings that spreadsheet programs read for a split.
@@ -79,7 +82,9 @@ std::string OdsSettings() {
     body += value;
     body += "</config:config-item>";
   };
-  item("HorizontalSplitMode", "short", "0");
+  // Both modes 2, as spreadsheet programs write a frozen pane (a split at column 0 freezes
+  // no column); some readers take the freeze only so.
+  item("HorizontalSplitMode", "short", "2");
   item("VerticalSplitMode", "short", "2");
   item("HorizontalSplitPosition", "int", "0");
   item("VerticalSplitPosition", "int", "1");
@@ -102,7 +107,6 @@ std::string OdsContentStart() {
   xml += "\n<office:document-content";
   xml += kOdsNamespaces;
   xml += R"( office:version="1.2"><office:automatic-styles>)";
-  xml += R"(<number:text-style style:name="N100"><number:text-content/></number:text-style>)";
   xml += R"(<style:style style:name="ce1" style:family="table-cell" style:data-style-name="N100"/>)";
   xml += R"(<style:style style:name="ce2" style:family="table-cell" style:data-style-name="N100">)"
          R"(<style:text-properties fo:font-weight="bold" style:font-weight-asian="bold")"
@@ -183,20 +187,23 @@ class OdsWriter : public WorkbookWriter {
     xml_ += "<table:table-row>";
     AppendNumber(card.number);
     AppendNumber(card.marked ? 1 : 0);
-    int skipped = 0;  // empty cells not yet written
-    for (int field = 0; field < kFieldCount; ++field) {
-      const std::string_view text = FieldInSlot(card.slot, field);
-      if (text.empty()) {
-        ++skipped;
+    // Every cell names its text style itself: not every reader applies a column's default
+    // style. A run of empty cells is one element.
+    int empty = 0;
+    for (int field = 0; field <= kFieldCount; ++field) {
+      const std::string_view text = field < kFieldCount ? FieldInSlot(card.slot, field) : "";
+      if (text.empty() && field < kFieldCount) {
+        ++empty;
         continue;
       }
-      if (skipped == 1) xml_ += "<table:table-cell/>";
-      if (skipped > 1) {
-        xml_ += R"(<table:table-cell table:number-columns-repeated=")" + std::to_string(skipped) +
-                R"("/>)";
+      if (empty == 1) xml_ += R"(<table:table-cell table:style-name="ce1"/>)";
+      if (empty > 1) {
+        xml_ += R"(<table:table-cell table:style-name="ce1" table:number-columns-repeated=")" +
+                std::to_string(empty) + R"("/>)";
       }
-      skipped = 0;
-      xml_ += R"(<table:table-cell office:value-type="string"><text:p>)";
+      empty = 0;
+      if (field == kFieldCount) break;
+      xml_ += R"(<table:table-cell table:style-name="ce1" office:value-type="string"><text:p>)";
       AppendOdfText(xml_, text);
       xml_ += "</text:p></table:table-cell>";
     }
