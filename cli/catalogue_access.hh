@@ -23,7 +23,8 @@ bool CatalogueExists(const std::string& card_file);
 CatalogueLock LockCatalogue(const std::string& card_file, const std::string& shown_name,
                             LockKind kind);
 
-// Reads cards 0 to the last index with their marks, block-wise through files/slot_reader. A mark file that is missing or too short
+// Reads cards 0 to the last index with their marks, a block ahead (files/read_ahead_file). A
+// mark file that is missing or too short
 // gives unmarked cards; a card file too short for the count is an error.
 // lenient: a card file too short is no error; only the slots it holds are visited (`check`
 // reports the rest).
