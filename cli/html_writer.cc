@@ -21,7 +21,8 @@ h1{font-size:1.4em;margin:0 0 .6em}
 table{border-collapse:collapse;width:100%;margin-top:.8em}
 th,td{text-align:left;vertical-align:top;padding:.3em .5em;border-bottom:1px solid #ccc}
 th{background:#eee;position:sticky;top:0}
-th button{font:inherit;font-weight:bold;border:0;background:none;padding:0;cursor:pointer;color:inherit}
+th button{font:inherit;font-weight:bold;color:inherit;border:0;background:none;padding:0;
+cursor:pointer}
 th[aria-sort=ascending] button::after{content:" \25B2"}
 th[aria-sort=descending] button::after{content:" \25BC"}
 td.z{text-align:right;white-space:nowrap}
@@ -56,7 +57,8 @@ constexpr std::string_view kPageScript = R"(<script>
   var rows = Array.prototype.slice.call(body.rows), texts = null;
   var order = new Intl.Collator('de', {numeric: true});
   function fold(s) {
-    return s.toLowerCase().replace(/ä/g, 'ae').replace(/ö/g, 'oe').replace(/ü/g, 'ue').replace(/ß/g, 'ss');
+    return s.toLowerCase().replace(/ä/g, 'ae').replace(/ö/g, 'oe').replace(/ü/g, 'ue')
+        .replace(/ß/g, 'ss');
   }
   function key(row, i) {
     var c = row.cells[i].firstChild;
@@ -94,12 +96,23 @@ constexpr std::string_view kPageScript = R"(<script>
 void AppendUtf8Escaped(std::string& out, std::string_view utf8) {
   for (const char c : utf8) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
 }
@@ -112,8 +125,9 @@ class HtmlWriter : public RowWriter {
     out += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     // Whatever a value holds, the page loads nothing from elsewhere.
-    out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-           "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n<title>";
+    out +=
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+        "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n<title>";
     AppendUtf8Escaped(out, title_);
     out += "</title>\n";
     out += kPageStyle;
@@ -127,8 +141,9 @@ class HtmlWriter : public RowWriter {
     out += "}</style>\n";
     out += "</head>\n<body>\n<h1>";
     AppendUtf8Escaped(out, title_);
-    out += "</h1>\n<p><input id=\"suche\" type=\"search\" placeholder=\"Suchen\" "
-           "aria-label=\"Karten durchsuchen\"><span id=\"anzahl\"></span></p>\n";
+    out +=
+        "</h1>\n<p><input id=\"suche\" type=\"search\" placeholder=\"Suchen\" "
+        "aria-label=\"Karten durchsuchen\"><span id=\"anzahl\"></span></p>\n";
     out += "<table id=\"karten\">\n<thead><tr>";
     Head(out, "Nr");
     for (const int field : kPageFields) Head(out, FieldLabel(field));

@@ -33,8 +33,11 @@ constexpr std::string_view kOdsNamespaces =
 constexpr std::string_view kOdsManifest =
     R"(<?xml version="1.0" encoding="UTF-8"?>)"
     "\n"
-    R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">)"
-    R"(<manifest:file-entry manifest:full-path="/" manifest:version="1.2" manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>)"
+    R"(<manifest:manifest)"
+    R"( xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0")"
+    R"( manifest:version="1.2">)"
+    R"(<manifest:file-entry manifest:full-path="/" manifest:version="1.2")"
+    R"( manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>)"
     R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
     R"(<manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>)"
     R"(<manifest:file-entry manifest:full-path="settings.xml" manifest:media-type="text/xml"/>)"
@@ -70,7 +73,8 @@ std::string OdsSettings() {
       R"(<office:settings><config:config-item-set config:name="ooo:view-settings">)"
       R"(<config:config-item-map-indexed config:name="Views"><config:config-item-map-entry>)"
       R"(<config:config-item config:name="ViewId" config:type="string">view1</config:config-item>)"
-      R"(<config:config-item-map-named config:name="Tables"><config:config-item-map-entry config:name=")";
+      R"(<config:config-item-map-named config:name="Tables">)"
+      R"(<config:config-item-map-entry config:name=")";
   body += kSheetName;
   body += R"(">)";
   const auto item = [&body](std::string_view name, std::string_view type, std::string_view value) {
@@ -107,7 +111,8 @@ std::string OdsContentStart() {
   xml += "\n<office:document-content";
   xml += kOdsNamespaces;
   xml += R"( office:version="1.2"><office:automatic-styles>)";
-  xml += R"(<style:style style:name="ce1" style:family="table-cell" style:data-style-name="N100"/>)";
+  xml +=
+      R"(<style:style style:name="ce1" style:family="table-cell" style:data-style-name="N100"/>)";
   xml += R"(<style:style style:name="ce2" style:family="table-cell" style:data-style-name="N100">)"
          R"(<style:text-properties fo:font-weight="bold" style:font-weight-asian="bold")"
          R"( style:font-weight-complex="bold"/></style:style>)";
@@ -158,10 +163,19 @@ void AppendOdfText(std::string& out, std::string_view cp437) {
       i += run;
       continue;
     }
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else AppendAsUtf8(out, std::string_view(&c, 1));
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        AppendAsUtf8(out, std::string_view(&c, 1));
+    }
     ++i;
   }
 }

@@ -50,7 +50,7 @@ class BlockOutput {
   std::condition_variable changed_;
   bool asked_ = false;
   bool stopping_ = false;
-  int failure_ = 0;  // errno of a failed write, until reported
+  int failure_ = 0;     // errno of a failed write, until reported
   std::thread writer_;  // last: started when everything above is ready
 };
 

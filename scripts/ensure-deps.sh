@@ -16,9 +16,10 @@ command -v ninja >/dev/null 2>&1 || build="$build ninja-build"
 test_need="libgtest-dev tmux python3 python3-pybtex"
 # The spooler test prints through CUPS to its PDF printer and reads the PDF back; mandoc lints
 # the man pages; dpkg-dev computes the Debian package's dependencies (`make package`);
-# gnumeric's ssconvert reads the xlsx and ods exports back, chromium opens the html export.
+# gnumeric's ssconvert and LibreOffice read the xlsx and ods exports back, chromium opens the
+# html export.
 test_optional="cups cups-client printer-driver-cups-pdf poppler-utils mandoc dpkg-dev"
-test_optional="$test_optional gnumeric chromium"
+test_optional="$test_optional gnumeric libreoffice-calc-nogui chromium"
 
 if [ "$mode" = run ]; then
   need=$build; optional=""

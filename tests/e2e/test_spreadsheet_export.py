@@ -1,8 +1,9 @@
-"""The spreadsheet exports as a spreadsheet program reads them: gnumeric's ssconvert turns the
-xlsx and ods files back into csv, cell for cell the same as BUKIVA's own csv (an ISBN keeps its
-leading zero, "=1+2" is not computed), and into its own file format, where the header row is
-bold and frozen and the columns are as wide as their fields. The tsv export read by Python's
-csv module in the excel-tab dialect, and the workbooks refused on a terminal."""
+"""The spreadsheet exports as spreadsheet programs read them: gnumeric's ssconvert and LibreOffice
+turn the xlsx and ods files back into csv, cell for cell the same as BUKIVA's own csv (an ISBN
+keeps its leading zero, "=1+2" is not computed), and into their own file formats, where the
+header row is bold (and, for gnumeric, frozen), the card columns have the text format and are
+as wide as their fields. The tsv export read by Python's csv module in the excel-tab dialect,
+and the workbooks refused on a terminal. Each program's test skips itself when it is missing."""
 
 import csv
 import gzip
@@ -44,6 +45,13 @@ CARDS = [
 ]
 
 GNM = "{http://www.gnumeric.org/v10.dtd}"
+ODF = {"office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+       "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
+       "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+       "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
+       "number": "urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"}
+# LibreOffice's csv filter: comma, double quote, UTF-8, from the first line.
+LIBREOFFICE_CSV = "csv:Text - txt - csv (StarCalc):44,34,76,1"
 
 
 def rows_of_csv(data, dialect="excel"):
@@ -84,6 +92,21 @@ class SpreadsheetExport(unittest.TestCase):
                                 capture_output=True, timeout=120)
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(os.path.join(self.dir, target), "rb") as f:
+            return f.read()
+
+    def libreoffice(self, source, target_format):
+        """The file converted by LibreOffice into a directory of its own; the result's bytes."""
+        soffice = shutil.which("soffice") or shutil.which("libreoffice")
+        if not soffice:
+            self.skipTest("LibreOffice is not installed (Debian package libreoffice-calc-nogui)")
+        out = os.path.join(self.dir, "lo-" + source)
+        profile = "file://" + os.path.join(self.dir, "lo-profile")
+        result = subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless",
+                                 "--norestore", "--convert-to", target_format, "--outdir", out,
+                                 source], cwd=self.dir, capture_output=True, timeout=240)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        extension = target_format.split(":")[0]
+        with open(os.path.join(out, source.rsplit(".", 1)[0] + "." + extension), "rb") as f:
             return f.read()
 
     def own_csv_rows(self):
@@ -131,6 +154,31 @@ class SpreadsheetExport(unittest.TestCase):
                 self.assertGreater(widths[2], widths[9])
                 self.assertGreater(widths[9], widths[8])
                 self.assertGreater(widths[8], widths[10])
+
+    def test_libreoffice_reads_text_cells_under_a_bold_header(self):
+        expected = self.own_csv_rows()
+        for format_name in ("xlsx", "ods"):
+            with self.subTest(format_name):
+                source = self.exported(format_name)
+                converted = rows_of_csv(self.libreoffice(source, LIBREOFFICE_CSV))
+                width = len(expected[0])
+                self.assertEqual([row + [""] * (width - len(row)) for row in converted], expected)
+                # Its own flat file: the header's style bold, the card columns text ("@").
+                root = ET.fromstring(self.libreoffice(source, "fods"))
+                name = f"{{{ODF['style']}}}name"
+                styles = {s.get(name): s for s in root.iter(f"{{{ODF['style']}}}style")}
+                text_formats = {t.get(name) for t in root.iter(f"{{{ODF['number']}}}text-style")}
+                header = root.find(".//table:table-row", ODF).findall("table:table-cell", ODF)
+                weight = styles[header[2].get(f"{{{ODF['table']}}}style-name")].find(
+                    "style:text-properties", ODF).get(f"{{{ODF['fo']}}}font-weight")
+                self.assertEqual(weight, "bold")
+                columns = []
+                for column in root.iter(f"{{{ODF['table']}}}table-column"):
+                    repeat = int(column.get(f"{{{ODF['table']}}}number-columns-repeated", "1"))
+                    columns += [column.get(f"{{{ODF['table']}}}default-cell-style-name")] * repeat
+                for number in range(2, 21):
+                    style = styles[columns[number]]
+                    self.assertIn(style.get(f"{{{ODF['style']}}}data-style-name"), text_formats)
 
     def test_tsv_read_by_pythons_excel_tab_dialect_and_imported_back(self):
         expected = self.own_csv_rows()

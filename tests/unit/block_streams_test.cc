@@ -2,9 +2,8 @@
 // written a block behind on another. Both must hand the bytes over whole and in order, and a
 // failure must reach the caller.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -22,7 +21,8 @@ using test::TempDir;
 // Bytes that tell where they stand: record k holds k in every byte of its number.
 std::string Numbered(size_t records, size_t record_bytes) {
   std::string bytes;
-  for (size_t k = 0; k < records; ++k) bytes += std::string(record_bytes, static_cast<char>(k % 251));
+  for (size_t k = 0; k < records; ++k)
+    bytes += std::string(record_bytes, static_cast<char>(k % 251));
   return bytes;
 }
 
