@@ -6,6 +6,7 @@
 #include "cli/cli_error.hh"
 #include "cli/commands.hh"
 #include "cli/sub_command.hh"
+#include "text/shown_text.hh"
 
 namespace bukiva::cli {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 char DelimiterOf(const std::string& text) {
   if (text == "\\t" || text == "tab" || text == "\t") return '\t';
   if (text.size() == 1 && text[0] != '"' && text[0] != '\n' && text[0] != '\r') return text[0];
-  throw CliError("Trennzeichen \"" + text + "\" ist kein einzelnes Zeichen");
+  throw CliError("Trennzeichen " + Quoted(text) + " ist kein einzelnes Zeichen");
 }
 
 constexpr PositionalSpec kCatalogueOnly[] = {{"KARTEI"}};
@@ -44,7 +45,8 @@ int ExportWith(const Arguments& given) {
 
 constexpr OptionSpec kImportOptionSpecs[] = {
     {"-f,--format", Takes::kValue, "FORMAT",
-     "csv, tsv, json oder jsonl; ohne Angabe nach der Endung von DATEI"},
+     "csv, tsv, json, jsonl oder bibtex; ohne Angabe nach der Endung\n"
+     "von DATEI (.bib für bibtex)"},
     {"--delimiter", Takes::kValue, "Z",
      "Trennzeichen für csv; ohne Angabe aus der Kopfzeile (, ; oder Tab)"},
     {"--dry-run", Takes::kNothing, "", "alles prüfen und melden, nichts schreiben"},
@@ -54,6 +56,7 @@ constexpr std::string_view kImportAbout =
 die Kartei an, wenn es sie noch nicht gibt. Die Spalten werden an ihren Namen erkannt
 (deutsch oder englisch, auch "Author l-f", "ISBN13", "Number of Pages", "Year Published",
 "Publisher", "Bookshelves"); "Nr" wird übergangen, "Markiert" setzt die Marke.
+BibTeX-Felder werden nach einer festen Tabelle zugeordnet (man bukiva).
 Zeichen, die Codepage 437 nicht kennt, werden umschrieben, zu lange Werte gekürzt; jede
 solche Änderung wird gemeldet. Eine nicht lesbare Zeile bricht ab, bevor etwas
 geschrieben wird.
