@@ -131,7 +131,7 @@ std::vector<int> ParseFieldList(const std::vector<std::string>& names) {
 
 int RunList(const ListOptions& options) {
   const std::optional<Format> format = FormatByName(options.format);
-  if (!format || *format == Format::kBibtex) {
+  if (!format || *format == Format::kBibtex || *format == Format::kHtml) {
     throw CliError("Unbekanntes Format " + Quoted(options.format) +
                    " (text, csv, tsv, json oder jsonl)");
   }

@@ -20,7 +20,10 @@ char DelimiterOf(const std::string& text) {
 constexpr PositionalSpec kCatalogueOnly[] = {{"KARTEI"}};
 
 constexpr OptionSpec kExportOptionSpecs[] = {
-    {"-f,--format", Takes::kValue, "FORMAT", "csv (Vorgabe), tsv, json, jsonl oder bibtex"},
+    {"-f,--format", Takes::kValue, "FORMAT",
+     "csv (Vorgabe), tsv, json, jsonl, bibtex, xlsx, ods oder html\n"
+     "(xlsx und ods für Tabellenkalkulationen: jedes Feld als Text;\n"
+     "html: eine Seite zum Sortieren und Suchen im Browser)"},
     {"--marked", Takes::kNothing, "", "nur die markierten Karten"},
     {"-o,--output", Takes::kValue, "DATEI", "Zieldatei; - oder ohne Angabe: Standardausgabe"},
     {"--delimiter", Takes::kValue, "Z",
@@ -133,7 +136,11 @@ const SubCommand kSubCommandTable[] = {
         .about = "Schreibt die Karten der Kartei in ein Austauschformat (UTF-8).\n",
         .options = kExportOptionSpecs,
         .positionals = kCatalogueOnly,
-        .closing = "Beispiel: bukiva export -f csv -o buecher.csv BUKIVA\n",
+        .closing = "csv und tsv geben jeden Wert unverändert weiter, auch \"=1+2\"; eine "
+                   "Tabellenkalkulation\nrechnet ihn beim Öffnen aus und nimmt einer ISBN die "
+                   "führende Null: dafür xlsx oder ods.\n\n"
+                   "Beispiele: bukiva export -f csv -o buecher.csv BUKIVA\n"
+                   "           bukiva export -f xlsx -o buecher.xlsx BUKIVA\n",
         .run = ExportWith,
     },
     {
