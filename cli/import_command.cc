@@ -193,7 +193,7 @@ class RowImporter {
       if (column.rank >= rank[column.field]) continue;
       rank[column.field] = column.rank;
       const int max = kFieldMaximum[column.field];
-      ImportedValue imported = ImportValue(value, max);
+      ImportedValue imported = ImportValue(value, max, latin_);
       if (imported.transliterated || imported.cut) {
         std::string what = "\"" + std::string(value) + "\" wird zu \"" +
                            Utf8FromCp437(imported.cp437) + "\" (";
@@ -244,6 +244,7 @@ class RowImporter {
   bool header_done_ = false;
   bool reported_extra_ = false;
   std::vector<ColumnMeaning> columns_;
+  Transliteration latin_;
 };
 
 }  // namespace

@@ -167,6 +167,21 @@ TEST(ImportValueTest, ConvertsTransliteratesAndCuts) {
       {"€€€", 4, "EURE", true, true},
       {"ß½░╬", 50, "ß½░╬", false, false},
       {"kaputt \xFF\xFE", 50, "kaputt ", true, false},
+      // Other scripts become Latin, word by word; letters the code page has stay.
+      {"Война и мир", 50, "Vojna i mir", true, false},
+      {"Σωκράτης und π ≈ 3,14", 50, "Sokrates und π ≈ 3,14", true, false},
+      {"שלום", 50, "slwm", true, false},
+      {"مرحبا", 50, "mrhba", true, false},
+      {"中文书", 50, "zhong wen shu", true, false},
+      {"ひらがな カタカナ", 50, "hiragana katakana", true, false},
+      {"Dvořák: Slawische Tänze", 50, "Dvorák: Slawische Tänze", true, false},
+      {"Zażółć ñ ß é", 50, "Zazólc ñ ß é", true, false},
+      // A combining diaeresis after its letter is the umlaut the code page has.
+      {"Mu\u0308ller", 50, "Müller", false, false},
+      // Cut after the transliteration: 50 Latin letters of a long Cyrillic title.
+      {"Преступление и наказание: роман в шести частях с эпилогом", 20,
+       "Prestuplenie i nakaz", true, true},
+      {"😀 Buch ™", 50, "? Buch (TM)", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
