@@ -72,7 +72,9 @@ void FillCardFromIsbn(App& app, CardRecord& card) {
   if (!outcome) return;
   switch (outcome->kind) {
     case LookupOutcome::kFound: {
-      const LookedUpCard found = CardFromBook(outcome->book, Utf8FromCp437(card.fields[kIsbn]));
+      const Transliteration latin;
+      const LookedUpCard found =
+          CardFromBook(outcome->book, Utf8FromCp437(card.fields[kIsbn]), latin);
       FillEmptyFields(card, found.card);
       WriteCardValues(app.screen, card);
       return;

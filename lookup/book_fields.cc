@@ -47,13 +47,14 @@ std::string TidyValue(std::string_view utf8) {
   return std::string(WithoutTrailingPunctuation(out));
 }
 
-LookedUpCard CardFromBook(const BookFields& book, std::string_view isbn_as_given) {
+LookedUpCard CardFromBook(const BookFields& book, std::string_view isbn_as_given,
+                          const Transliteration& latin) {
   LookedUpCard result;
   for (int field = 0; field < kFieldCount; ++field) {
     const std::string from =
         field == kIsbn ? std::string(TrimBlanks(isbn_as_given)) : TidyValue(book.values[field]);
     if (from.empty()) continue;
-    ImportedValue imported = ImportValue(from, kFieldMaximum[field]);
+    ImportedValue imported = ImportValue(from, kFieldMaximum[field], latin);
     if (imported.transliterated || imported.cut) {
       result.changes.push_back({static_cast<CardField>(field), from, imported.cp437,
                                 imported.transliterated, imported.cut});

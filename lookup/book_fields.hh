@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/card_record.hh"
+#include "text/transliteration.hh"
 
 namespace bukiva {
 
@@ -40,7 +41,9 @@ struct LookedUpCard {
 
 // The card of a record: every value tidied, converted to code page 437 (transliterated where
 // the code page lacks a character) and cut to its field; the ISBN field holds isbn_as_given.
-LookedUpCard CardFromBook(const BookFields& book, std::string_view isbn_as_given);
+// latin: kept by the caller for all the cards of a run (it is slow to build).
+LookedUpCard CardFromBook(const BookFields& book, std::string_view isbn_as_given,
+                          const Transliteration& latin);
 
 // Fills every field of card that is empty or blank from the looked-up card; fields the user
 // has filled stay as they are. Returns the number of fields filled.

@@ -188,18 +188,23 @@ TEST(TidyValueTest, RecordPunctuationBracketsAndControls) {
 TEST(CardFromBookTest, ConvertsCutsAndReportsEachChange) {
   BookFields book;
   book.values[kAuthor] = "Miłosz, Czesław";  // not in code page 437
+  book.values[kSubject] = "Литература";
   book.values[kTitle] = std::string(60, 'T');
   book.values[kSubtitle] = "Über Bäume";     // in code page 437: unchanged, not reported
-  const LookedUpCard card = CardFromBook(book, " 978-3-15-009900-1 ");
+  const Transliteration latin;
+  const LookedUpCard card = CardFromBook(book, " 978-3-15-009900-1 ", latin);
   EXPECT_EQ(card.card.fields[kAuthor], "Milosz, Czeslaw");
+  EXPECT_EQ(card.card.fields[kSubject], "Literatura");
   EXPECT_EQ(card.card.fields[kTitle], std::string(50, 'T'));
   EXPECT_EQ(card.card.fields[kSubtitle], Cp("Über Bäume"));
   EXPECT_EQ(card.card.fields[kIsbn], "978-3-15-009900-1");
-  ASSERT_EQ(card.changes.size(), 2u);
+  ASSERT_EQ(card.changes.size(), 3u);
   EXPECT_EQ(card.changes[0].field, kAuthor);
   EXPECT_TRUE(card.changes[0].transliterated);
   EXPECT_EQ(card.changes[1].field, kTitle);
   EXPECT_TRUE(card.changes[1].cut);
+  EXPECT_FALSE(card.changes[1].transliterated);
+  EXPECT_EQ(card.changes[2].field, kSubject);
 }
 
 TEST(CardFromBookTest, OnlyEmptyOrBlankFieldsAreFilled) {
