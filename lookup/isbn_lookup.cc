@@ -171,6 +171,7 @@ void IsbnLookup::NextSource(size_t i) {
 void IsbnLookup::Finish(size_t i, LookupOutcome::Kind kind) {
   items_[i].outcome.kind = kind;
   ++finished_;
+  if (kind == LookupOutcome::kFound) ++found_;
 }
 
 }  // namespace bukiva

@@ -41,6 +41,7 @@ class IsbnLookup {
 
   const LookupOutcome& Outcome(size_t i) const { return items_[i].outcome; }
   size_t Finished() const { return finished_; }
+  size_t Found() const { return found_; }
   // True once any source has answered at all (with whatever status).
   bool AnySourceReached() const { return reached_; }
 
@@ -71,6 +72,7 @@ class IsbnLookup {
   std::vector<Item> items_;
   std::unique_ptr<HttpFetcher> fetcher_;
   size_t finished_ = 0;
+  size_t found_ = 0;
   bool reached_ = false;
 };
 

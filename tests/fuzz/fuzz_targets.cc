@@ -15,6 +15,9 @@
 #include "files/run_time_error.hh"
 #include "text/import_value.hh"
 #include "cli/table_reader.hh"
+#include "lookup/book_fields.hh"
+#include "lookup/marc_record.hh"
+#include "lookup/record_mapping.hh"
 #include "menus/help_file.hh"
 #include "screen/key_decoder.hh"
 
@@ -132,6 +135,36 @@ void JsonReader(const uint8_t* data, size_t size) {
     int last_line = 0;
     cli::ReadJson(text, lines, [&](const cli::TableRow& row) { CheckRow(row, last_line); });
   }
+}
+
+namespace {
+
+// A looked-up record becomes a card whose values fit their fields and hold no control codes.
+void CheckBook(const BookFields& book) {
+  static const Transliteration latin;
+  const LookedUpCard card = CardFromBook(book, "978-3-15-009900-1", latin);
+  for (int field = 0; field < kFieldCount; ++field) {
+    const std::string& value = card.card.fields[field];
+    if (static_cast<int>(value.size()) > kFieldMaximum[field]) __builtin_trap();
+    for (char c : value) {
+      if (static_cast<unsigned char>(c) < 0x20) __builtin_trap();
+    }
+  }
+}
+
+}  // namespace
+
+void MarcXmlReader(const uint8_t* data, size_t size) {
+  const SruAnswer answer = ReadSruAnswer(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (answer.kind == SruAnswer::kUnreadable && answer.reason.empty()) __builtin_trap();
+  if (answer.kind == SruAnswer::kRecord) CheckBook(BookFromMarc(answer.record, "9783150099001"));
+}
+
+void OpenLibraryReader(const uint8_t* data, size_t size) {
+  const OpenLibraryAnswer answer = ReadOpenLibraryAnswer(
+      std::string_view(reinterpret_cast<const char*>(data), size), "ISBN:9780140328721");
+  if (answer.kind == OpenLibraryAnswer::kUnreadable && answer.reason.empty()) __builtin_trap();
+  if (answer.kind == OpenLibraryAnswer::kRecord) CheckBook(answer.book);
 }
 
 }  // namespace bukiva::fuzz

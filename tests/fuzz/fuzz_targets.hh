@@ -15,6 +15,8 @@ void HelpFile(const uint8_t* data, size_t size);
 void KeyDecoderInput(const uint8_t* data, size_t size);
 void CsvReader(const uint8_t* data, size_t size);
 void JsonReader(const uint8_t* data, size_t size);
+void MarcXmlReader(const uint8_t* data, size_t size);
+void OpenLibraryReader(const uint8_t* data, size_t size);
 
 using Target = void (*)(const uint8_t*, size_t);
 struct NamedTarget {
@@ -26,6 +28,7 @@ inline constexpr NamedTarget kTargets[] = {
     {"profile", Profile},        {"help_file", HelpFile},
     {"key_decoder", KeyDecoderInput},
     {"csv_reader", CsvReader},   {"json_reader", JsonReader},
+    {"marc_xml_reader", MarcXmlReader}, {"open_library_reader", OpenLibraryReader},
 };
 
 }  // namespace bukiva::fuzz
