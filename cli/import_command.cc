@@ -170,8 +170,9 @@ std::string ReadInput(const std::string& name) {
 
 int RunImport(const ImportOptions& options) {
   const std::string format = options.format.empty() ? FormatOfInput(options.input) : options.format;
+  if (format == "isbn") return RunIsbnImport(options);
   if (format != "csv" && format != "tsv" && format != "json" && format != "jsonl") {
-    throw CliError("Unbekanntes Format \"" + format + "\" (csv, tsv, json oder jsonl)");
+    throw CliError("Unbekanntes Format \"" + format + "\" (csv, tsv, json, jsonl oder isbn)");
   }
   const std::string shown_input = options.input == "-" ? "Standardeingabe" : options.input;
   const std::string input = ReadInput(options.input);

@@ -51,7 +51,7 @@ void ReportEntry(const IsbnEntry& entry) {
       Report(entry, entry.note);
       return;
     case IsbnEntry::kNotFound:
-      Report(entry, "zu ISBN " + entry.given + " wurde nichts gefunden");
+      Report(entry, "zu dieser ISBN wurde nichts gefunden");
       return;
     case IsbnEntry::kFound:
       for (const FieldChange& change : entry.card.changes) {
@@ -98,7 +98,7 @@ IsbnEntry CheckedEntry(std::string where, std::string given) {
   entry.isbn = CheckIsbn(entry.given);
   if (entry.isbn.status == IsbnCheck::kWrongCheckDigit) {
     entry.state = IsbnEntry::kSkipped;
-    entry.note = "ISBN " + entry.given + " ungültig: Prüfziffer falsch; nicht nachgeschlagen";
+    entry.note = "ISBN ungültig: Prüfziffer falsch; nicht nachgeschlagen";
   } else if (entry.isbn.status != IsbnCheck::kValid) {
     entry.state = IsbnEntry::kSkipped;
     entry.note = "\"" + entry.given + "\" ist keine ISBN-10 oder ISBN-13; übergangen";
@@ -134,7 +134,7 @@ BatchOutcome LookUpEntries(std::vector<IsbnEntry>& entries, const LookupSettings
           entry.card = CardFromBook(looked.book, entry.given, latin);
         } else if (looked.kind == LookupOutcome::kFailed) {
           entry.state = IsbnEntry::kFailed;
-          entry.note = "ISBN " + entry.given + ": " + looked.failure;
+          entry.note = looked.failure;
         } else {
           entry.state = IsbnEntry::kNotFound;
         }

@@ -18,7 +18,7 @@ LookupSettings LookupSettingsFor(const std::string& source_option,
                                  const std::string& timeout_option);
 
 struct IsbnEntry {
-  std::string where;  // how reports name it: "Zeile 3", or the ISBN as given
+  std::string where;  // how reports name it: "Zeile 3", or "ISBN 978-3-15-009900-1"
   std::string given;  // the ISBN as the user wrote it
   IsbnCheck isbn;
   enum State { kToLookUp, kSkipped, kFound, kNotFound, kFailed } state = kToLookUp;

@@ -1,5 +1,6 @@
 #include "cli/output.hh"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,12 @@
 #include "cli/cli_error.hh"
 
 namespace bukiva::cli {
+
+int TerminalWidth() {
+  winsize size{};
+  if (::isatty(1) && ::ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
 
 void BlockOutput::Flush() {
   size_t done = 0;
