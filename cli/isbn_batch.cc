@@ -40,7 +40,7 @@ class ProgressLine {
   bool visible_ = false;
 };
 
-void Report(const IsbnEntry& entry, const std::string& text) {
+void ReportLine(const IsbnEntry& entry, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", entry.where.c_str(), text.c_str());
 }
 
@@ -48,10 +48,10 @@ void ReportEntry(const IsbnEntry& entry) {
   switch (entry.state) {
     case IsbnEntry::kSkipped:
     case IsbnEntry::kFailed:
-      Report(entry, entry.note);
+      ReportLine(entry, entry.note);
       return;
     case IsbnEntry::kNotFound:
-      Report(entry, "zu dieser ISBN wurde nichts gefunden");
+      ReportLine(entry, "zu dieser ISBN wurde nichts gefunden");
       return;
     case IsbnEntry::kFound:
       for (const FieldChange& change : entry.card.changes) {

@@ -4,6 +4,7 @@ digit, an unknown ISBN and duplicates, with the exit statuses and the files on d
 
 import json
 import os
+import pty
 import shutil
 import socket
 import subprocess
@@ -156,6 +157,33 @@ class IsbnCommandLine(unittest.TestCase):
         self.assertIn("Zeile 1: steht schon auf Karte 0; trotzdem übernommen",
                       again.stderr.decode())
         self.assertEqual(decode_cards(self.read("K.BIB"))[3][0], "Brandt, Hanna; Körner, Paul")
+
+    def test_progress_line_on_a_terminal_only(self):
+        self.server.dnb[NOVEL] = Answer(fixture("dnb_novel.xml"))
+        main, terminal = pty.openpty()
+        self.addCleanup(os.close, main)
+        environment = dict(os.environ, **self.server.env())
+        with open(self.path("liste.txt"), "w") as f:
+            f.write(NOVEL + "\n9783000000010\n")
+        process = subprocess.Popen([self.binary, "import", "-f", "isbn", "--dry-run", "liste.txt",
+                                    "K"], cwd=self.dir, env=environment, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=terminal)
+        os.close(terminal)
+        self.assertEqual(process.wait(timeout=60), 1)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(main, 4096)
+            except OSError:  # the terminal's other end is closed
+                break
+            if not chunk:
+                break
+            shown += chunk
+        text = shown.decode()
+        self.assertIn("\rISBN 2 von 2, 1 gefunden\x1b[K", text)
+        # Each report starts at the left edge, with the progress line cleared first.
+        self.assertIn("\r\x1b[KZeile 2: zu dieser ISBN wurde nichts gefunden", text)
+        self.assertTrue(text.rstrip("\r\n").endswith("nichts geschrieben"))
 
     def test_import_into_a_new_catalogue_reports_changed_values(self):
         record = json.loads(fixture("openlibrary_fox.json"))
