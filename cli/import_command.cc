@@ -11,6 +11,7 @@
 
 #include "files/card_appender.hh"
 #include "files/card_record.hh"
+#include "files/catalogue_file_set.hh"
 #include "files/catalogue_files.hh"
 #include "files/catalogue_lock.hh"
 #include "files/run_time_error.hh"
@@ -21,6 +22,7 @@
 #include "text/import_value.hh"
 #include "cli/table_reader.hh"
 #include "text/cp437.hh"
+#include "text/shown_text.hh"
 
 namespace bukiva::cli {
 namespace {
@@ -76,7 +78,7 @@ class RowImporter {
       const std::string_view value = StripSpreadsheetQuoting(row.values[i]);
       if (column.kind == ColumnMeaning::kMark) {
         if (!ReadMarkValue(value, marked)) {
-          Report(row.line, "Markiert", "\"" + std::string(value) + "\" nicht lesbar, gilt als 0");
+          Report(row.line, "Markiert", Quoted(value) + " nicht lesbar, gilt als 0");
         }
         continue;
       }
@@ -86,8 +88,8 @@ class RowImporter {
       const int max = kFieldMaximum[column.field];
       ImportedValue imported = ImportValue(value, max, latin_);
       if (imported.transliterated || imported.cut) {
-        std::string what = "\"" + std::string(value) + "\" wird zu \"" +
-                           Utf8FromCp437(imported.cp437) + "\" (";
+        std::string what =
+            Quoted(value) + " wird zu " + Quoted(Utf8FromCp437(imported.cp437)) + " (";
         if (imported.transliterated) what += "Zeichen ersetzt";
         if (imported.transliterated && imported.cut) what += ", ";
         if (imported.cut) what += "gekürzt auf " + std::to_string(max) + " Zeichen";
@@ -110,7 +112,7 @@ class RowImporter {
     for (const std::string& name : row.values) {
       const ColumnMeaning meaning = MatchColumn(name);
       if (meaning.kind == ColumnMeaning::kUnknown && !name.empty()) {
-        std::fprintf(stderr, "bukiva: Spalte \"%s\" unbekannt, wird übergangen\n", name.c_str());
+        Tell("Spalte " + Quoted(name) + " unbekannt, wird übergangen");
       }
       any_field = any_field || meaning.kind == ColumnMeaning::kField;
       columns_.push_back(meaning);
@@ -121,12 +123,8 @@ class RowImporter {
   }
 
   void Report(int line, const std::string& field, const std::string& what) {
-    if (field.empty()) {
-      std::fprintf(stderr, "%s %d: %s\n", row_word_.c_str(), line, what.c_str());
-    } else {
-      std::fprintf(stderr, "%s %d, Feld %s: %s\n", row_word_.c_str(), line, field.c_str(),
-                   what.c_str());
-    }
+    const std::string where = row_word_ + " " + std::to_string(line);
+    TellLine(field.empty() ? where + ": " + what : where + ", Feld " + field + ": " + what);
   }
 
   CardAppender& appender_;
@@ -140,7 +138,7 @@ class RowImporter {
 
 }  // namespace
 
-std::string ReadInput(const std::string& name) {
+InputFile ReadInput(const std::string& name) {
   const int fd = name == "-" ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw CliError(name + ": " + ErrnoReason(errno));
   const auto fail = [&](int err) {
@@ -150,9 +148,11 @@ std::string ReadInput(const std::string& name) {
   // A file is read in one piece of its own size; a pipe in growing steps.
   struct stat st;
   size_t capacity = 1 << 20;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) capacity = static_cast<size_t>(st.st_size) + 1;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) fail(EISDIR);
-  std::string text;
+  if (::fstat(fd, &st) != 0) fail(errno);
+  if (S_ISREG(st.st_mode)) capacity = static_cast<size_t>(st.st_size) + 1;
+  if (S_ISDIR(st.st_mode)) fail(EISDIR);
+  InputFile input{{}, FileId{st.st_dev, st.st_ino}};
+  std::string& text = input.text;
   text.resize(capacity);
   size_t used = 0;
   for (;;) {
@@ -165,20 +165,27 @@ std::string ReadInput(const std::string& name) {
   }
   if (fd != 0) ::close(fd);
   text.resize(used);
-  return text;
+  return input;
 }
 
 int RunImport(const ImportOptions& options) {
   const std::string format = options.format.empty() ? FormatOfInput(options.input) : options.format;
   if (format == "isbn") return RunIsbnImport(options);
   if (format != "csv" && format != "tsv" && format != "json" && format != "jsonl") {
-    throw CliError("Unbekanntes Format \"" + format + "\" (csv, tsv, json, jsonl oder isbn)");
+    throw CliError("Unbekanntes Format " + Quoted(format) + " (csv, tsv, json, jsonl oder isbn)");
   }
   const std::string shown_input = options.input == "-" ? "Standardeingabe" : options.input;
-  const std::string input = ReadInput(options.input);
-  const std::string_view text = WithoutBom(input);
+  const InputFile input = ReadInput(options.input);
+  const std::string_view text = WithoutBom(input.text);
 
   const std::string card_file = EnterCatalogueDirectory(options.catalogue);
+  RequireCatalogue(card_file, options.catalogue, /*may_be_new=*/true);
+  for (const std::optional<FileId>& own : IdsOfCatalogueFiles(card_file)) {
+    if (own && *own == input.id) {
+      throw CliError(shown_input + ": ist eine Datei der Kartei " + options.catalogue +
+                     " selbst; nichts geschrieben");
+    }
+  }
   // A new catalogue gets its card file first, so there is a file to lock.
   bool created_card_file = false;
   if (!options.dry_run) {
@@ -197,18 +204,21 @@ int RunImport(const ImportOptions& options) {
   };
   const CatalogueLock lock = LockCatalogue(
       card_file, options.catalogue, options.dry_run ? LockKind::Shared : LockKind::Exclusive);
-  const bool exists = CatalogueExists(card_file);
   int32_t last_index = -1;
-  if (exists) {
-    try {
-      last_index = ReadLastIndex(card_file);
-    } catch (const RunTimeError& error) {
-      forget_new_card_file();
-      throw CliError(CatalogueFiles::Of(card_file).count + ": " + RunTimeReason(error.code));
-    }
+  try {
+    // Again under the lock: what another program did before it counts.
+    RequireCatalogue(card_file, options.catalogue, /*may_be_new=*/true);
+    if (CatalogueExists(card_file)) last_index = ReadLastIndex(card_file);
+    RequireMarkFile(card_file, options.catalogue, last_index);
+  } catch (const RunTimeError& error) {
+    forget_new_card_file();
+    throw CliError(CatalogueFiles::Of(card_file).count + ": " + RunTimeReason(error.code));
+  } catch (...) {
+    forget_new_card_file();
+    throw;
   }
 
-  CardAppender appender(card_file, last_index, options.dry_run);
+  CardAppender appender(card_file, last_index, options.dry_run, created_card_file);
   RowImporter importer(appender, last_index, format == "json" ? "Eintrag" : "Zeile");
   // The readers call back through C code (libcsv): failures are carried past it, not thrown.
   std::exception_ptr failure;
@@ -237,9 +247,7 @@ int RunImport(const ImportOptions& options) {
     if (failure) std::rethrow_exception(failure);
     appender.Commit();
   } catch (...) {
-    for (const std::string& path : appender.Rollback()) {
-      std::fprintf(stderr, "bukiva: %s: nicht zurückgesetzt\n", path.c_str());
-    }
+    for (const std::string& path : appender.Rollback()) Tell(path + ": nicht zurückgesetzt");
     forget_new_card_file();
     try {
       throw;
@@ -248,11 +256,10 @@ int RunImport(const ImportOptions& options) {
     }
   }
   if (options.dry_run) {
-    std::fprintf(stderr, "bukiva: Probelauf: %d Karten würden an %s angefügt, nichts geschrieben\n",
-                 appender.added(), options.catalogue.c_str());
+    Tell("Probelauf: " + std::to_string(appender.added()) + " Karten würden an " +
+         options.catalogue + " angefügt, nichts geschrieben");
   } else {
-    std::fprintf(stderr, "bukiva: %d Karten an %s angefügt\n", appender.added(),
-                 options.catalogue.c_str());
+    Tell(std::to_string(appender.added()) + " Karten an " + options.catalogue + " angefügt");
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "cli/columns.hh"
 #include "lookup/isbn_lookup.hh"
 #include "text/cp437.hh"
+#include "text/shown_text.hh"
 
 namespace bukiva::cli {
 namespace {
@@ -41,7 +42,7 @@ class ProgressLine {
 };
 
 void ReportLine(const IsbnEntry& entry, const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", entry.where.c_str(), text.c_str());
+  TellLine(entry.where + ": " + text);
 }
 
 void ReportEntry(const IsbnEntry& entry) {
@@ -55,12 +56,14 @@ void ReportEntry(const IsbnEntry& entry) {
       return;
     case IsbnEntry::kFound:
       for (const FieldChange& change : entry.card.changes) {
-        std::string what = "\"" + change.from + "\" wird zu \"" + Utf8FromCp437(change.to) + "\" (";
+        std::string what =
+            Quoted(change.from) + " wird zu " + Quoted(Utf8FromCp437(change.to)) + " (";
         if (change.transliterated) what += "Zeichen ersetzt";
         if (change.transliterated && change.cut) what += ", ";
-        if (change.cut) what += "gekürzt auf " + std::to_string(kFieldMaximum[change.field]) + " Zeichen";
-        std::fprintf(stderr, "%s, Feld %s: %s)\n", entry.where.c_str(),
-                     std::string(FieldLabel(change.field)).c_str(), what.c_str());
+        if (change.cut) {
+          what += "gekürzt auf " + std::to_string(kFieldMaximum[change.field]) + " Zeichen";
+        }
+        TellLine(entry.where + ", Feld " + std::string(FieldLabel(change.field)) + ": " + what + ")");
       }
       return;
     case IsbnEntry::kToLookUp:
@@ -101,7 +104,7 @@ IsbnEntry CheckedEntry(std::string where, std::string given) {
     entry.note = "ISBN ungültig: Prüfziffer falsch; nicht nachgeschlagen";
   } else if (entry.isbn.status != IsbnCheck::kValid) {
     entry.state = IsbnEntry::kSkipped;
-    entry.note = "\"" + entry.given + "\" ist keine ISBN-10 oder ISBN-13; übergangen";
+    entry.note = Quoted(entry.given) + " ist keine ISBN-10 oder ISBN-13; übergangen";
   }
   return entry;
 }

@@ -1,5 +1,4 @@
 // import -f isbn and isbn: cards from the library catalogues by their ISBNs.
-#include <cstdio>
 #include <unordered_map>
 
 #include "cli/catalogue_access.hh"
@@ -10,8 +9,10 @@
 #include "cli/table_reader.hh"
 #include "cli/table_writer.hh"
 #include "files/card_appender.hh"
+#include "files/catalogue_file_set.hh"
 #include "files/catalogue_files.hh"
 #include "files/run_time_error.hh"
+#include "text/shown_text.hh"
 
 namespace bukiva::cli {
 namespace {
@@ -74,7 +75,7 @@ void SkipDuplicates(std::vector<IsbnEntry>& entries,
       continue;
     }
     if (duplicates) {
-      std::fprintf(stderr, "%s: %s; trotzdem übernommen\n", entry.where.c_str(), where.c_str());
+      TellLine(entry.where + ": " + where + "; trotzdem übernommen");
       continue;
     }
     entry.state = IsbnEntry::kSkipped;
@@ -82,30 +83,60 @@ void SkipDuplicates(std::vector<IsbnEntry>& entries,
   }
 }
 
-int32_t LastIndexOf(const std::string& card_file, const std::string& shown_name) {
-  if (!CatalogueExists(card_file)) return -1;
+// The last index under the caller's lock, after the same checks as every import: no file of
+// the catalogue is missing or of another kind, a catalogue with cards has its mark file.
+int32_t CheckedLastIndex(const std::string& card_file, const std::string& shown_name) {
+  RequireCatalogue(card_file, shown_name, /*may_be_new=*/true);
+  int32_t last_index = -1;
   try {
-    return ReadLastIndex(card_file);
+    if (CatalogueExists(card_file)) last_index = ReadLastIndex(card_file);
   } catch (const RunTimeError& error) {
-    throw CliError(shown_name + ": " + RunTimeReason(error.code));
+    throw CliError(CatalogueFiles::Of(card_file).count + ": " + RunTimeReason(error.code));
   }
+  RequireMarkFile(card_file, shown_name, last_index);
+  return last_index;
 }
 
 // Appends the cards found, in the order of the list, in one write that counts only as a whole.
-int32_t AppendFound(const std::vector<IsbnEntry>& entries, const std::string& card_file,
-                    const std::string& shown_name) {
+// Under the lock the duplicates are checked again: another program may have added some of
+// these books while they were looked up.
+int32_t AppendFound(std::vector<IsbnEntry>& entries, BatchOutcome& outcome,
+                    const std::string& card_file, const ImportOptions& options) {
   bool created_card_file = false;
   try {
     created_card_file = CreateCardFileWhenMissing(card_file);
   } catch (const RunTimeError& error) {
     throw CliError(card_file + ": " + ErrnoReason(error.system_error));
   }
-  const CatalogueLock lock = LockCatalogue(card_file, shown_name, LockKind::Exclusive);
-  const int32_t last_index = LastIndexOf(card_file, shown_name);
-  CardAppender appender(card_file, last_index, /*dry_run=*/false);
+  const auto forget_new_card_file = [&] {
+    try {
+      if (created_card_file) RemoveFile(card_file);
+    } catch (const RunTimeError&) {
+      // The failure that ends the import is the one reported.
+    }
+  };
+  const CatalogueLock lock = LockCatalogue(card_file, options.catalogue, LockKind::Exclusive);
+  int32_t last_index = -1;
+  std::unordered_map<std::string, int32_t> in_catalogue;
   try {
-    for (const IsbnEntry& entry : entries) {
+    last_index = CheckedLastIndex(card_file, options.catalogue);
+    if (!options.duplicates) in_catalogue = IsbnsOf(card_file, options.catalogue);
+  } catch (...) {
+    forget_new_card_file();
+    throw;
+  }
+  CardAppender appender(card_file, last_index, /*dry_run=*/false, created_card_file);
+  try {
+    for (IsbnEntry& entry : entries) {
       if (entry.state != IsbnEntry::kFound) continue;
+      if (const auto card = in_catalogue.find(entry.isbn.isbn13); card != in_catalogue.end()) {
+        entry.state = IsbnEntry::kSkipped;
+        TellLine(entry.where + ": steht inzwischen auf Karte " + std::to_string(card->second) +
+                 "; übergangen");
+        --outcome.found;
+        ++outcome.missing;
+        continue;
+      }
       if (static_cast<int64_t>(last_index) + 1 + appender.added() > kCardLimit) {
         throw CliError("Sollwert von 200.000 Karten erreicht ! (" + entry.where + ")");
       }
@@ -113,14 +144,8 @@ int32_t AppendFound(const std::vector<IsbnEntry>& entries, const std::string& ca
     }
     appender.Commit();
   } catch (...) {
-    for (const std::string& path : appender.Rollback()) {
-      std::fprintf(stderr, "bukiva: %s: nicht zurückgesetzt\n", path.c_str());
-    }
-    try {
-      if (created_card_file) RemoveFile(card_file);
-    } catch (const RunTimeError&) {
-      // The failure that ends the import is the one reported.
-    }
+    for (const std::string& path : appender.Rollback()) Tell(path + ": nicht zurückgesetzt");
+    forget_new_card_file();
     try {
       throw;
     } catch (const NoSpaceForCards&) {
@@ -134,40 +159,32 @@ int32_t AppendFound(const std::vector<IsbnEntry>& entries, const std::string& ca
 
 int RunIsbnImport(const ImportOptions& options) {
   const LookupSettings settings = LookupSettingsFor(options.lookup.sources, options.lookup.timeout);
-  const std::string input = ReadInput(options.input);
-  std::vector<IsbnEntry> entries = EntriesOfList(WithoutBom(input));
+  const std::string shown_input = options.input == "-" ? "Standardeingabe" : options.input;
+  const InputFile input = ReadInput(options.input);
+  std::vector<IsbnEntry> entries = EntriesOfList(WithoutBom(input.text));
   const std::string card_file = EnterCatalogueDirectory(options.catalogue);
+  RequireCatalogue(card_file, options.catalogue, /*may_be_new=*/true);
+  for (const std::optional<FileId>& own : IdsOfCatalogueFiles(card_file)) {
+    if (own && *own == input.id) {
+      throw CliError(shown_input + ": ist eine Datei der Kartei " + options.catalogue +
+                     " selbst; nichts geschrieben");
+    }
+  }
   // Looked up without holding the catalogue: the lookups may take minutes, in which the
-  // full-screen program goes on working. The duplicates are checked again under the lock.
-  int32_t seen_last_index = -1;
+  // full-screen program goes on working.
   {
     const CatalogueLock lock = LockCatalogue(card_file, options.catalogue, LockKind::Shared);
-    seen_last_index = LastIndexOf(card_file, options.catalogue);
+    CheckedLastIndex(card_file, options.catalogue);
     SkipDuplicates(entries, IsbnsOf(card_file, options.catalogue), options.duplicates);
   }
   BatchOutcome outcome = LookUpEntries(entries, settings);
   if (options.dry_run) {
-    std::fprintf(stderr, "bukiva: Probelauf: %d Karten würden an %s angefügt, nichts geschrieben\n",
-                 outcome.found, options.catalogue.c_str());
+    Tell("Probelauf: " + std::to_string(outcome.found) + " Karten würden an " +
+         options.catalogue + " angefügt, nichts geschrieben");
     return StatusOf(outcome);
   }
-  if (!options.duplicates && outcome.found > 0 &&
-      LastIndexOf(card_file, options.catalogue) != seen_last_index) {
-    // Another program added cards meanwhile: those it added may hold some of these ISBNs.
-    const auto in_catalogue = IsbnsOf(card_file, options.catalogue);
-    for (IsbnEntry& entry : entries) {
-      if (entry.state != IsbnEntry::kFound) continue;
-      const auto card = in_catalogue.find(entry.isbn.isbn13);
-      if (card == in_catalogue.end()) continue;
-      entry.state = IsbnEntry::kSkipped;
-      std::fprintf(stderr, "%s: steht inzwischen auf Karte %d; übergangen\n",
-                   entry.where.c_str(), card->second);
-      --outcome.found;
-      ++outcome.missing;
-    }
-  }
-  const int32_t added = outcome.found > 0 ? AppendFound(entries, card_file, options.catalogue) : 0;
-  std::fprintf(stderr, "bukiva: %d Karten an %s angefügt\n", added, options.catalogue.c_str());
+  const int32_t added = outcome.found > 0 ? AppendFound(entries, outcome, card_file, options) : 0;
+  Tell(std::to_string(added) + " Karten an " + options.catalogue + " angefügt");
   return StatusOf(outcome);
 }
 
@@ -178,7 +195,7 @@ int RunIsbn(const IsbnOptions& options) {
   }
   const LookupSettings settings = LookupSettingsFor(options.lookup.sources, options.lookup.timeout);
   std::vector<IsbnEntry> entries;
-  for (const std::string& isbn : options.isbns) entries.push_back(CheckedEntry("ISBN " + isbn, isbn));
+  for (const std::string& isbn : options.isbns) entries.push_back(CheckedEntry("ISBN " + ShownText(isbn), isbn));
   const BatchOutcome outcome = LookUpEntries(entries, settings);
 
   WriterOptions writer_options;

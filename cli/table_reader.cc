@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "text/shown_text.hh"
+
 namespace bukiva::cli {
 namespace {
 
@@ -201,7 +203,7 @@ class JsonRows : public nlohmann::json_sax<nlohmann::json> {
       ++entry_;
       return Fail("Eintrag ist kein JSON-Objekt");
     }
-    return Fail("Wert von \"" + key_ + "\" ist kein Text");
+    return Fail("Wert von " + Quoted(key_) + " ist kein Text");
   }
   bool Fail(const std::string& reason) {
     if (!failure_) failure_ = ReadFailure{lines_ ? line_ : std::max(entry_, 1), reason};

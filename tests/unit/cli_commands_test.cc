@@ -15,102 +15,19 @@
 #include "files/slot_reader.hh"
 #include "cli/command_line.hh"
 #include "text/cp437.hh"
+#include "tests/support/cli_run.hh"
 #include "tests/support/temp_dir.hh"
 
 namespace bukiva::cli {
 namespace {
 
+using test::Card;
+using test::FileBytes;
+using test::MakeCatalogue;
+using test::ReadCards;
+using test::Result;
+using test::RunCli;
 using test::TempDir;
-
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs `bukiva args...` with standard output and error caught in files; the current
-// directory is restored, as the command changes into the catalogue's.
-Result RunCli(std::vector<std::string> args, const std::string& input = {}) {
-  const std::filesystem::path here = std::filesystem::current_path();
-  std::vector<char*> argv;
-  std::string self = "bukiva";
-  argv.push_back(self.data());
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  FILE* out = std::tmpfile();
-  FILE* err = std::tmpfile();
-  FILE* in = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), in);
-  std::rewind(in);
-  const int saved_in = ::dup(0), saved_out = ::dup(1), saved_err = ::dup(2);
-  ::dup2(::fileno(in), 0);
-  ::dup2(::fileno(out), 1);
-  ::dup2(::fileno(err), 2);
-  Result result;
-  result.status = RunCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
-  std::fflush(stdout);
-  std::fflush(stderr);
-  ::dup2(saved_in, 0);
-  ::dup2(saved_out, 1);
-  ::dup2(saved_err, 2);
-  ::close(saved_in), ::close(saved_out), ::close(saved_err);
-  std::filesystem::current_path(here);
-  const auto slurp = [](FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    std::fclose(file);
-    return text;
-  };
-  result.out = slurp(out);
-  result.err = slurp(err);
-  std::fclose(in);
-  return result;
-}
-
-void MakeCatalogue(const std::string& name, const std::vector<CardRecord>& cards,
-                   const std::vector<int>& marked = {}) {
-  RecordFileWriter slots(name, kSlotBytes);
-  RecordFileWriter marks(CompanionName(name, "MAR"), kMarkRecordBytes);
-  for (size_t k = 0; k < cards.size(); ++k) {
-    slots.AddCard(cards[k]);
-    marks.AddMark(std::find(marked.begin(), marked.end(), k) != marked.end() ? 1 : 0);
-  }
-  slots.Finish();
-  marks.Finish();
-  WriteLastIndex(name, static_cast<int32_t>(cards.size()) - 1);
-}
-
-CardRecord Card(const std::string& author, const std::string& title,
-                std::initializer_list<std::pair<CardField, std::string>> more = {}) {
-  CardRecord card;
-  card.fields[kAuthor] = Cp(author);
-  card.fields[kTitle] = Cp(title);
-  for (const auto& [field, text] : more) card.fields[field] = Cp(text);
-  return card;
-}
-
-std::vector<CardRecord> ReadCards(const std::string& name) {
-  std::vector<CardRecord> cards;
-  const int32_t last = ReadLastIndex(name);
-  for (int32_t k = 0; k <= last; ++k) cards.push_back(ReadCard(name, k));
-  return cards;
-}
-
-std::string FileBytes(const std::string& name) {
-  FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) return "<missing>";
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  std::fclose(file);
-  return text;
-}
 
 // Cards with every field at its maximum, made of every code except 0 (which reads as a blank),
 // so all printable code page 437 characters and the umlauts pass through each format.
@@ -404,6 +321,25 @@ TEST(CommandLineTest, CheckReportsEachKindOfFinding) {
   dir.WriteFile("K.TAG", "kaputt\r\n");
   EXPECT_EQ(RunCli({"check", "K"}).status, 2);
   EXPECT_EQ(RunCli({"check", "FEHLT"}).status, 2);
+}
+
+TEST(CommandLineTest, AnInterruptedWriteIsCompletedAndSaidOnceOnStandardError) {
+  TempDir dir;
+  MakeCatalogue("K.BIB", {Card("A", "Sonne"), Card("B", "Mond")});
+  // An unmarking cut short before its first step: the next command completes it.
+  std::string state = "BUKIVA-JOURNAL 1 FROM 0 0";
+  state.resize(126, ' ');
+  dir.WriteFile("K.MAR", std::string(1, '\x01') + std::string(255, '\0'));
+  dir.WriteFile("K.JNL", state + "\r\nOPERATION UNMARK-ALL\r\nLAST 1\r\nEND\r\n");
+  const std::string said = "bukiva: Eine unterbrochene Änderung der Kartei wurde abgeschlossen.\n";
+  const Result first = RunCli({"export", "--marked", "-f", "jsonl", "K"});
+  EXPECT_EQ(first.err, said);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.out, "") << "no card is marked any more";
+  EXPECT_EQ(FileBytes("K.MAR"), std::string(256, '\0'));
+  const Result second = RunCli({"check", "K"});
+  EXPECT_EQ(second.err.find("unterbrochene"), std::string::npos);
+  EXPECT_EQ(second.status, 0) << second.out;
 }
 
 }  // namespace
