@@ -15,6 +15,7 @@
 #include "files/catalogue_files.hh"
 #include "files/catalogue_lock.hh"
 #include "files/run_time_error.hh"
+#include "cli/bibtex_reader.hh"
 #include "cli/catalogue_access.hh"
 #include "cli/cli_error.hh"
 #include "cli/columns.hh"
@@ -36,6 +37,7 @@ std::string FormatOfInput(const std::string& name) {
   if (extension == "tsv" || extension == "tab") return "tsv";
   if (extension == "json") return "json";
   if (extension == "jsonl" || extension == "ndjson") return "jsonl";
+  if (extension == "bib" || extension == "bibtex") return "bibtex";
   return "csv";
 }
 
@@ -171,8 +173,10 @@ InputFile ReadInput(const std::string& name) {
 int RunImport(const ImportOptions& options) {
   const std::string format = options.format.empty() ? FormatOfInput(options.input) : options.format;
   if (format == "isbn") return RunIsbnImport(options);
-  if (format != "csv" && format != "tsv" && format != "json" && format != "jsonl") {
-    throw CliError("Unbekanntes Format " + Quoted(format) + " (csv, tsv, json, jsonl oder isbn)");
+  if (format != "csv" && format != "tsv" && format != "json" && format != "jsonl" &&
+      format != "bibtex") {
+    throw CliError("Unbekanntes Format " + Quoted(format) +
+                   " (csv, tsv, json, jsonl, bibtex oder isbn)");
   }
   const std::string shown_input = options.input == "-" ? "Standardeingabe" : options.input;
   const InputFile input = ReadInput(options.input);
@@ -235,6 +239,10 @@ int RunImport(const ImportOptions& options) {
     unreadable = ReadCsv(text, options.delimiter ? *options.delimiter : DetectDelimiter(text), sink);
   } else if (format == "tsv") {
     unreadable = ReadTsv(text, sink);
+  } else if (format == "bibtex") {
+    std::vector<std::string> notes;
+    unreadable = ReadBibtex(text, sink, &notes);
+    for (const std::string& note : notes) std::fprintf(stderr, "bukiva: %s\n", note.c_str());
   } else {
     unreadable = ReadJson(text, format == "jsonl", sink);
   }

@@ -42,8 +42,8 @@ int ExportWith(const Arguments& given) {
 
 constexpr OptionSpec kImportOptionSpecs[] = {
     {"-f,--format", Takes::kValue, "FORMAT",
-     "csv, tsv, json, jsonl oder isbn; ohne Angabe nach der Endung\n"
-     "von DATEI (isbn nur mit -f)"},
+     "csv, tsv, json, jsonl, bibtex oder isbn; ohne Angabe nach der\n"
+     "Endung von DATEI (.bib für bibtex; isbn nur mit -f)"},
     {"--delimiter", Takes::kValue, "Z",
      "Trennzeichen für csv; ohne Angabe aus der Kopfzeile (, ; oder Tab)"},
     {"--dry-run", Takes::kNothing, "", "alles prüfen und melden, nichts schreiben"},
@@ -59,6 +59,7 @@ constexpr std::string_view kImportAbout =
 die Kartei an, wenn es sie noch nicht gibt. Die Spalten werden an ihren Namen erkannt
 (deutsch oder englisch, auch "Author l-f", "ISBN13", "Number of Pages", "Year Published",
 "Publisher", "Bookshelves"); "Nr" wird übergangen, "Markiert" setzt die Marke.
+BibTeX-Felder werden nach einer festen Tabelle zugeordnet (man bukiva).
 Zeichen, die Codepage 437 nicht kennt, werden umschrieben, zu lange Werte gekürzt; jede
 solche Änderung wird gemeldet. Eine nicht lesbare Zeile bricht ab, bevor etwas
 geschrieben wird.

@@ -15,6 +15,7 @@ void HelpFile(const uint8_t* data, size_t size);
 void KeyDecoderInput(const uint8_t* data, size_t size);
 void CsvReader(const uint8_t* data, size_t size);
 void JsonReader(const uint8_t* data, size_t size);
+void BibtexReader(const uint8_t* data, size_t size);
 void MarcXmlReader(const uint8_t* data, size_t size);
 void OpenLibraryReader(const uint8_t* data, size_t size);
 
@@ -28,6 +29,7 @@ inline constexpr NamedTarget kTargets[] = {
     {"profile", Profile},        {"help_file", HelpFile},
     {"key_decoder", KeyDecoderInput},
     {"csv_reader", CsvReader},   {"json_reader", JsonReader},
+    {"bibtex_reader", BibtexReader},
     {"marc_xml_reader", MarcXmlReader}, {"open_library_reader", OpenLibraryReader},
 };
 
