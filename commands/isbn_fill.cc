@@ -17,7 +17,7 @@ constexpr int kKeyboardPollMs = 50;
 // A message box holds at most this many characters on the 80-column screen.
 constexpr size_t kLongestMessage = 76;
 
-void Tell(App& app, const std::string& utf8) {
+void TellInBox(App& app, const std::string& utf8) {
   std::string text = Cp(utf8);
   if (text.size() > kLongestMessage) text.resize(kLongestMessage);
   app.Message(text);
@@ -47,23 +47,23 @@ void FillCardFromIsbn(App& app, CardRecord& card) {
   std::string settings_error;
   const LookupSettings settings = SettingsFromEnvironment(settings_error);
   if (!settings_error.empty()) {
-    Tell(app, settings_error);
+    TellInBox(app, settings_error);
     return;
   }
   if (settings.sources.empty()) {
-    Tell(app, "ISBN-Suche abgeschaltet (BUKIVA_ISBN_SOURCES=none).");
+    TellInBox(app, "ISBN-Suche abgeschaltet (BUKIVA_ISBN_SOURCES=none).");
     return;
   }
   const IsbnCheck isbn = CheckIsbn(card.fields[kIsbn]);
   switch (isbn.status) {
     case IsbnCheck::kEmpty:
-      Tell(app, "Bitte zuerst die ISBN eingeben.");
+      TellInBox(app, "Bitte zuerst die ISBN eingeben.");
       return;
     case IsbnCheck::kWrongCheckDigit:
-      Tell(app, "ISBN ungültig: Prüfziffer falsch.");
+      TellInBox(app, "ISBN ungültig: Prüfziffer falsch.");
       return;
     case IsbnCheck::kMalformed:
-      Tell(app, "ISBN ungültig: keine ISBN-10 oder ISBN-13.");
+      TellInBox(app, "ISBN ungültig: keine ISBN-10 oder ISBN-13.");
       return;
     case IsbnCheck::kValid:
       break;
@@ -80,11 +80,11 @@ void FillCardFromIsbn(App& app, CardRecord& card) {
       return;
     }
     case LookupOutcome::kFailed:
-      Tell(app, outcome->failure);
+      TellInBox(app, outcome->failure);
       return;
     case LookupOutcome::kNotFound:
     case LookupOutcome::kOpen:
-      Tell(app, "Zu dieser ISBN wurde nichts gefunden.");
+      TellInBox(app, "Zu dieser ISBN wurde nichts gefunden.");
       return;
   }
 }
