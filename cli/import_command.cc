@@ -172,9 +172,11 @@ InputFile ReadInput(const std::string& name) {
 
 int RunImport(const ImportOptions& options) {
   const std::string format = options.format.empty() ? FormatOfInput(options.input) : options.format;
+  if (format == "isbn") return RunIsbnImport(options);
   if (format != "csv" && format != "tsv" && format != "json" && format != "jsonl" &&
       format != "bibtex") {
-    throw CliError("Unbekanntes Format " + Quoted(format) + " (csv, tsv, json, jsonl oder bibtex)");
+    throw CliError("Unbekanntes Format " + Quoted(format) +
+                   " (csv, tsv, json, jsonl, bibtex oder isbn)");
   }
   const std::string shown_input = options.input == "-" ? "Standardeingabe" : options.input;
   const InputFile input = ReadInput(options.input);

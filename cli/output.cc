@@ -1,5 +1,6 @@
 #include "cli/output.hh"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,13 @@
 #include "cli/cli_error.hh"
 
 namespace bukiva::cli {
+
+int TerminalWidth() {
+  winsize size{};
+  if (::isatty(1) && ::ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
 namespace {
 
 // Writes all of text; 0, or the errno of the failure.

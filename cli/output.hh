@@ -11,6 +11,9 @@
 
 namespace bukiva::cli {
 
+// The width of the terminal on standard output; 80 when it is none.
+int TerminalWidth();
+
 class BlockOutput {
  public:
   // fd stays open; name is used in messages.

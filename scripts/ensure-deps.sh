@@ -8,9 +8,10 @@ set -e
 mode=${1:-test}
 
 # Building the program: compiler, terminal library, the command line's libraries, ICU for
-# transliteration, libxlsxwriter and minizip for the spreadsheet exports.
+# transliteration, libxlsxwriter and minizip for the spreadsheet exports, libcurl and libxml2
+# for the ISBN lookup.
 build="cmake g++ make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev libcsv-dev libicu-dev"
-build="$build libxlsxwriter-dev libminizip-dev"
+build="$build libxlsxwriter-dev libminizip-dev libcurl4-openssl-dev libxml2-dev"
 command -v ninja >/dev/null 2>&1 || build="$build ninja-build"
 # Tests: GoogleTest, tmux for the end-to-end tests, python3 to drive them, pybtex to read BibTeX.
 test_need="libgtest-dev tmux python3 python3-pybtex"

@@ -13,7 +13,7 @@
 #include "cli/dates.hh"
 #include "cli/german_order.hh"
 #include "text/import_value.hh"
-#include "cli/isbn.hh"
+#include "lookup/isbn.hh"
 #include "cli/table_reader.hh"
 #include "cli/table_writer.hh"
 #include "text/cp437.hh"
