@@ -89,6 +89,7 @@ int Dispatch(int argc, char** argv) {
   import_command->add_flag("--dry-run", importing.dry_run);
   std::string import_delimiter;
   import_command->add_option("--delimiter", import_delimiter);
+  import_command->add_option("--encoding", importing.encoding);
   import_command->add_option("DATEI", importing.input)->required();
   import_command->add_option("KARTEI", importing.catalogue)->required();
 

@@ -13,7 +13,7 @@ inline constexpr std::string_view kUsage =
   bukiva -h | --help          diese Hilfe
   bukiva --version            die Programmversion
   bukiva export [-f FORMAT] [--marked] [-o DATEI] KARTEI
-  bukiva import [-f FORMAT] [--dry-run] DATEI KARTEI
+  bukiva import [-f FORMAT] [--encoding KODIERUNG] [--dry-run] DATEI KARTEI
   bukiva list   [-f FORMAT] [--sort FELD[,FELD...]] [--search TEXT] [--field FELD]
                 [--lent | --borrowed | --overdue [DATUM]] KARTEI
   bukiva check  KARTEI
@@ -45,17 +45,22 @@ Beispiel: bukiva export -f csv -o buecher.csv BUKIVA
 )";
 
 inline constexpr std::string_view kImportHelp =
-    R"(Aufruf: bukiva import [-f FORMAT] [--dry-run] DATEI KARTEI
+    R"(Aufruf: bukiva import [-f FORMAT] [--encoding KODIERUNG] [--dry-run] DATEI KARTEI
 
 Hängt die Karten aus DATEI (- für die Standardeingabe) an das Ende der Kartei an und legt
 die Kartei an, wenn es sie noch nicht gibt. Die Spalten werden an ihren Namen erkannt
 (deutsch oder englisch, auch "Author l-f", "ISBN13", "Number of Pages", "Year Published",
-"Publisher", "Bookshelves"); "Nr" wird übergangen, "Markiert" setzt die Marke.
-Zeichen, die Codepage 437 nicht kennt, werden umschrieben, zu lange Werte gekürzt; jede
-solche Änderung wird gemeldet. Eine nicht lesbare Zeile bricht ab, bevor etwas
-geschrieben wird.
+"Publisher", "Bookshelves"); "Nr" wird übergangen, "Markiert" setzt die Marke. Die Exporte
+von Goodreads, LibraryThing (csv, tsv, json), Calibre (csv, json) und Android-Sammlungen
+("author_details") werden an ihren Spalten erkannt und Feld für Feld übernommen.
+Text anderer Schriften wird in lateinische Buchstaben umschrieben, Zeichen, die Codepage 437
+nicht kennt, ersetzt, zu lange Werte gekürzt; jede solche Änderung wird gemeldet. Eine nicht
+lesbare Zeile oder eine Zeile mit mehr oder weniger Werten als die Kopfzeile Spalten hat
+bricht ab, bevor etwas geschrieben wird. xlsx- und ods-Dateien bitte als CSV speichern.
   -f, --format FORMAT   csv, tsv, json oder jsonl; ohne Angabe nach der Endung von DATEI
       --delimiter Z     Trennzeichen für csv; ohne Angabe aus der Kopfzeile (, ; oder Tab)
+      --encoding K      utf-8, cp1252, latin1 oder cp437; ohne Angabe UTF-8, und eine
+                        Datei, die kein UTF-8 ist, wird als Windows-1252 gelesen
       --dry-run         alles prüfen und melden, nichts schreiben
   -h, --help            diese Hilfe
 

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "files/card_record.hh"
 #include "files/catalogue_files.hh"
@@ -16,11 +17,11 @@
 #include "files/run_time_error.hh"
 #include "cli/catalogue_access.hh"
 #include "cli/cli_error.hh"
-#include "cli/columns.hh"
 #include "cli/commands.hh"
-#include "text/import_value.hh"
+#include "cli/pipeline_stage.hh"
+#include "cli/row_importer.hh"
 #include "cli/table_reader.hh"
-#include "text/cp437.hh"
+#include "text/input_encoding.hh"
 
 namespace bukiva::cli {
 namespace {
@@ -37,21 +38,10 @@ std::string FormatOfInput(const std::string& name) {
   if (extension == "tsv" || extension == "tab") return "tsv";
   if (extension == "json") return "json";
   if (extension == "jsonl" || extension == "ndjson") return "jsonl";
+  if (extension == "xlsx" || extension == "xlsm" || extension == "ods" || extension == "xls") {
+    return extension == "xlsm" ? "xlsx" : extension;
+  }
   return "csv";
-}
-
-bool ReadMarkValue(std::string_view value, bool& marked) {
-  std::string folded;
-  for (char c : value) {
-    if (c != ' ') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  if (folded == "1" || folded == "true" || folded == "ja" || folded == "x" || folded == "wahr") {
-    marked = true;
-    return true;
-  }
-  marked = false;
-  return folded.empty() || folded == "0" || folded == "false" || folded == "nein" ||
-         folded == "falsch";
 }
 
 int64_t SizeOf(const std::string& name) {
@@ -160,93 +150,6 @@ class CardAppender {
   std::optional<PosixFile> marks_file_;
 };
 
-// Turns the rows of a table into cards: the header picks the columns, each value is checked
-// and converted, every change is reported.
-class RowImporter {
- public:
-  RowImporter(CardAppender& appender, int32_t last_index, std::string row_word)
-      : appender_(appender), last_index_(last_index), row_word_(std::move(row_word)) {}
-
-  void Take(const TableRow& row) {
-    if (!header_done_) {
-      Header(row);
-      return;
-    }
-    CardRecord card;
-    std::array<int, kFieldCount> rank;
-    rank.fill(1 << 20);
-    bool marked = false;
-    if (row.values.size() > columns_.size() && !reported_extra_) {
-      Report(row.line, "", "mehr Werte als Spalten; die übrigen werden übergangen");
-      reported_extra_ = true;
-    }
-    for (size_t i = 0; i < row.values.size() && i < columns_.size(); ++i) {
-      const ColumnMeaning& column = columns_[i];
-      const std::string_view value = StripSpreadsheetQuoting(row.values[i]);
-      if (column.kind == ColumnMeaning::kMark) {
-        if (!ReadMarkValue(value, marked)) {
-          Report(row.line, "Markiert", "\"" + std::string(value) + "\" nicht lesbar, gilt als 0");
-        }
-        continue;
-      }
-      if (column.kind != ColumnMeaning::kField || value.empty()) continue;
-      if (column.rank >= rank[column.field]) continue;
-      rank[column.field] = column.rank;
-      const int max = kFieldMaximum[column.field];
-      ImportedValue imported = ImportValue(value, max, latin_);
-      if (imported.transliterated || imported.cut) {
-        std::string what = "\"" + std::string(value) + "\" wird zu \"" +
-                           Utf8FromCp437(imported.cp437) + "\" (";
-        if (imported.transliterated) what += "Zeichen ersetzt";
-        if (imported.transliterated && imported.cut) what += ", ";
-        if (imported.cut) what += "gekürzt auf " + std::to_string(max) + " Zeichen";
-        Report(row.line, std::string(FieldLabel(column.field)), what + ")");
-      }
-      card.fields[column.field] = std::move(imported.cp437);
-    }
-    // The limit of new cards: one more is accepted while the catalogue holds at most 200000.
-    if (static_cast<int64_t>(last_index_) + 1 + appender_.added() > kCardLimit) {
-      throw CliError("Sollwert von 200.000 Karten erreicht ! (" + row_word_ + " " +
-                     std::to_string(row.line) + ")");
-    }
-    appender_.Add(card, marked);
-  }
-
- private:
-  void Header(const TableRow& row) {
-    header_done_ = true;
-    bool any_field = false;
-    for (const std::string& name : row.values) {
-      const ColumnMeaning meaning = MatchColumn(name);
-      if (meaning.kind == ColumnMeaning::kUnknown && !name.empty()) {
-        std::fprintf(stderr, "bukiva: Spalte \"%s\" unbekannt, wird übergangen\n", name.c_str());
-      }
-      any_field = any_field || meaning.kind == ColumnMeaning::kField;
-      columns_.push_back(meaning);
-    }
-    if (!any_field) {
-      throw CliError("keine bekannte Spalte in der Kopfzeile (erwartet z. B. Autor, Titel)");
-    }
-  }
-
-  void Report(int line, const std::string& field, const std::string& what) {
-    if (field.empty()) {
-      std::fprintf(stderr, "%s %d: %s\n", row_word_.c_str(), line, what.c_str());
-    } else {
-      std::fprintf(stderr, "%s %d, Feld %s: %s\n", row_word_.c_str(), line, field.c_str(),
-                   what.c_str());
-    }
-  }
-
-  CardAppender& appender_;
-  int32_t last_index_;
-  std::string row_word_;
-  bool header_done_ = false;
-  bool reported_extra_ = false;
-  std::vector<ColumnMeaning> columns_;
-  Transliteration latin_;
-};
-
 }  // namespace
 
 std::string ReadInput(const std::string& name) {
@@ -277,14 +180,50 @@ std::string ReadInput(const std::string& name) {
   return text;
 }
 
+namespace {
+
+// Spreadsheet files are zip archives (xlsx, ods) or OLE documents (xls), not text: refused
+// with the way to a file the import reads.
+void RefuseSpreadsheet(const std::string& shown_input, const std::string& kind) {
+  throw CliError(shown_input + ": " + kind +
+                 " liest import nicht; bitte in der Tabellenkalkulation als CSV (UTF-8) "
+                 "speichern (\"Speichern unter\", Dateityp CSV) und die CSV-Datei importieren");
+}
+
+bool LooksLikeSpreadsheet(std::string_view bytes) {
+  return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4) ||
+         bytes.substr(0, 4) == "\xD0\xCF\x11\xE0";
+}
+
+InputEncoding EncodingOption(const std::string& name) {
+  if (name.empty()) return InputEncoding::kAuto;
+  if (const auto encoding = EncodingByName(name)) return *encoding;
+  throw CliError("Unbekannte Kodierung \"" + ShownText(name) + "\" (utf-8, cp1252, latin1 oder cp437)");
+}
+
+constexpr size_t kBatchRows = 1024;
+constexpr int kShownWidthFaults = 10;  // rows of the wrong width named one by one
+
+}  // namespace
+
 int RunImport(const ImportOptions& options) {
   const std::string format = options.format.empty() ? FormatOfInput(options.input) : options.format;
-  if (format != "csv" && format != "tsv" && format != "json" && format != "jsonl") {
-    throw CliError("Unbekanntes Format \"" + format + "\" (csv, tsv, json oder jsonl)");
+  const std::string shown_input =
+      options.input == "-" ? "Standardeingabe" : ShownText(options.input);
+  if (format == "xlsx" || format == "ods" || format == "xls") {
+    RefuseSpreadsheet(shown_input, "Tabellen im Format " + format);
   }
-  const std::string shown_input = options.input == "-" ? "Standardeingabe" : options.input;
-  const std::string input = ReadInput(options.input);
-  const std::string_view text = WithoutBom(input);
+  if (format != "csv" && format != "tsv" && format != "json" && format != "jsonl") {
+    throw CliError("Unbekanntes Format \"" + ShownText(format) + "\" (csv, tsv, json oder jsonl)");
+  }
+  const InputEncoding encoding = EncodingOption(options.encoding);
+  std::string bytes = ReadInput(options.input);
+  if (LooksLikeSpreadsheet(bytes)) RefuseSpreadsheet(shown_input, "Tabellendateien (xlsx, ods, xls)");
+  const DecodedText decoded = DecodeInput(std::move(bytes), encoding);
+  if (!decoded.note.empty()) {
+    std::fprintf(stderr, "bukiva: %s: %s\n", shown_input.c_str(), decoded.note.c_str());
+  }
+  const std::string_view text = WithoutBom(decoded.utf8);
 
   const std::string card_file = EnterCatalogueDirectory(options.catalogue);
   // A new catalogue gets its card file first, so there is a file to lock.
@@ -310,14 +249,56 @@ int RunImport(const ImportOptions& options) {
     }
   }
 
+  const bool json = format == "json" || format == "jsonl";
+  RowImporter importer(format == "json" ? "Eintrag" : "Zeile", !json);
   CardAppender appender(card_file, last_index, options.dry_run);
-  RowImporter importer(appender, last_index, format == "json" ? "Eintrag" : "Zeile");
+  // Three stages, each on its own thread: this one reads the rows, the converter turns them
+  // into cards and reports in their order, the writer appends the cards.
+  using Rows = std::vector<TableRow>;
+  using Cards = std::vector<std::pair<CardRecord, bool>>;
+  PipelineStage<Cards> writer([&appender](Cards& batch) {
+    for (const auto& [card, marked] : batch) appender.Add(card, marked);
+  });
+  int64_t cards = 0;
+  int wrong_width = 0;
+  PipelineStage<Rows> converter([&](Rows& rows) {
+    Cards batch;
+    batch.reserve(rows.size());
+    for (const TableRow& row : rows) {
+      // After a row of the wrong width nothing is imported: only the widths are checked.
+      if (wrong_width > 0 && importer.FitsHeader(row)) continue;
+      batch.emplace_back();
+      RowImporter::Outcome outcome = importer.Convert(row, batch.back().first);
+      if (outcome.wrong_width) {
+        batch.clear();
+        if (++wrong_width <= kShownWidthFaults) std::fputs(outcome.reports.c_str(), stderr);
+        continue;
+      }
+      std::fputs(outcome.reports.c_str(), stderr);
+      // The limit of new cards: one more is accepted while the catalogue holds at most 200000.
+      if (static_cast<int64_t>(last_index) + 1 + cards > kCardLimit) {
+        throw CliError("Sollwert von 200.000 Karten erreicht ! (" + importer.row_word() + " " +
+                       std::to_string(row.line) + ")");
+      }
+      ++cards;
+      batch.back().second = outcome.marked;
+    }
+    if (!batch.empty()) writer.Push(std::move(batch));
+  });
+  bool header_done = false;
+  Rows rows;
   // The readers call back through C code (libcsv): failures are carried past it, not thrown.
   std::exception_ptr failure;
-  const RowSink sink = [&](const TableRow& row) {
+  const RowSink sink = [&](TableRow& row) {
     if (failure) return;
     try {
-      importer.Take(row);
+      if (!header_done) {
+        importer.TakeHeader(row);
+        header_done = true;
+        return;
+      }
+      rows.push_back(std::move(row));
+      if (rows.size() == kBatchRows) converter.Push(std::exchange(rows, {}));
     } catch (...) {
       failure = std::current_exception();
     }
@@ -337,8 +318,18 @@ int RunImport(const ImportOptions& options) {
                      "; nichts übernommen");
     }
     if (failure) std::rethrow_exception(failure);
+    if (!rows.empty()) converter.Push(std::move(rows));
+    converter.Finish();
+    if (wrong_width > 0) {
+      throw CliError(shown_input + ": " + std::to_string(wrong_width) +
+                     (wrong_width == 1 ? " Zeile hat" : " Zeilen haben") +
+                     " nicht so viele Werte wie die Kopfzeile Spalten; nichts übernommen");
+    }
+    writer.Finish();
     appender.Commit();
   } catch (...) {
+    converter.Stop();
+    writer.Stop();
     appender.Rollback();
     if (created_card_file) ::unlink(card_file.c_str());
     throw;

@@ -16,8 +16,9 @@ struct TableRow {
   std::vector<std::string> values;
 };
 
-// Called for the header (first) and then for every row; the values are UTF-8 as read.
-using RowSink = std::function<void(const TableRow& row)>;
+// Called for the header (first) and then for every row; the values are UTF-8 as read. The
+// sink may take the row's values away.
+using RowSink = std::function<void(TableRow& row)>;
 
 // A row that cannot be read. Nothing of the file should be used then.
 struct ReadFailure {

@@ -15,6 +15,7 @@
 #include "files/slot_reader.hh"
 #include "cli/command_line.hh"
 #include "text/cp437.hh"
+#include "tests/support/cli_run.hh"
 #include "tests/support/temp_dir.hh"
 
 namespace bukiva::cli {
@@ -22,55 +23,8 @@ namespace {
 
 using test::TempDir;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs `bukiva args...` with standard output and error caught in files; the current
-// directory is restored, as the command changes into the catalogue's.
-Result RunCli(std::vector<std::string> args, const std::string& input = {}) {
-  const std::filesystem::path here = std::filesystem::current_path();
-  std::vector<char*> argv;
-  std::string self = "bukiva";
-  argv.push_back(self.data());
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  FILE* out = std::tmpfile();
-  FILE* err = std::tmpfile();
-  FILE* in = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), in);
-  std::rewind(in);
-  const int saved_in = ::dup(0), saved_out = ::dup(1), saved_err = ::dup(2);
-  ::dup2(::fileno(in), 0);
-  ::dup2(::fileno(out), 1);
-  ::dup2(::fileno(err), 2);
-  Result result;
-  result.status = RunCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
-  std::fflush(stdout);
-  std::fflush(stderr);
-  ::dup2(saved_in, 0);
-  ::dup2(saved_out, 1);
-  ::dup2(saved_err, 2);
-  ::close(saved_in), ::close(saved_out), ::close(saved_err);
-  std::filesystem::current_path(here);
-  const auto slurp = [](FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    std::fclose(file);
-    return text;
-  };
-  result.out = slurp(out);
-  result.err = slurp(err);
-  std::fclose(in);
-  return result;
-}
+using test::Result;
+using test::RunCli;
 
 void MakeCatalogue(const std::string& name, const std::vector<CardRecord>& cards,
                    const std::vector<int>& marked = {}) {
@@ -200,7 +154,7 @@ TEST(CommandLineTest, ImportOfHandMadeFiles) {
        "1,The Catcher in the Rye,J.D. Salinger,\"Salinger, J.D.\",\"=\"\"0316769487\"\"\","
        "\"=\"\"9780316769488\"\"\",\"Little, Brown\",277,1991,classics,read\n",
        {{"Salinger, J.D.", "The Catcher in the Rye", "9780316769488"}},
-       {"Spalte \"Book Id\" unbekannt", "Spalte \"Exclusive Shelf\" unbekannt"}},
+       {"Spalten von Goodreads erkannt; nicht übernommen: Book Id, Exclusive Shelf"}},
       {"spreadsheet-quoted ISBN alone", "d.csv", "Author,Title,ISBN\nA,B,\"=\"\"0316769487\"\"\"\n",
        {{"A", "B", "0316769487"}}, {}},
       {"characters outside code page 437", "e.csv",
