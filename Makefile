@@ -3,22 +3,27 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 
-.PHONY: all deps build build-for-run run test test-asan bench dist install package fuzz clean
+.PHONY: all deps deps-run build build-for-run run test test-asan bench dist install package fuzz clean
 
 all: build
 
+# `make run` installs only what the program needs; everything else brings the test tools too.
 deps:
-	@scripts/ensure-deps.sh
+	@scripts/ensure-deps.sh test
+deps-run:
+	@scripts/ensure-deps.sh run
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# Configured again, so a tree first made by `make run` (without GoogleTest) gains its tests.
 build: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only what `make run` starts: the program, its help file and the sample catalogue. The test
 # and bench programs wait for `make test`, so the first start needs a fraction of the build.
-build-for-run: deps $(BUILD)/CMakeCache.txt
+build-for-run: deps-run $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target bukiva sample_data
 
 # Starts bukiva in run/ on the sample catalogue; the directory keeps the user's

@@ -1,26 +1,16 @@
 #include "app/program.hh"
 
+#include "app/command_table.hh"
 #include "commands/card_display.hh"
 #include "commands/message_colours.hh"
-#include "app/dispatch_table.hh"
 #include "files/profile.hh"
 #include "menus/file_picker.hh"
 #include "menus/main_screen.hh"
 #include "menus/menu_bar.hh"
+#include "menus/menu_tables.hh"
 #include "text/cp437.hh"
 
 namespace bukiva {
-
-namespace {
-
-void HandMenuColours(App& app) {
-  const ColourSettings& c = app.session.colours;
-  app.menu_state.menu_foreground = c.menu_foreground;
-  app.menu_state.menu_background = c.menu_background;
-  app.menu_state.shadow = c.shadow;
-}
-
-}  // namespace
 
 void StartUp(App& app) {
   CatalogueSession& s = app.session;
@@ -36,9 +26,8 @@ void StartUp(App& app) {
   // A damaged profile may hold a negative card; no slot lies before card 0.
   if (s.current_card < 0) s.current_card = 0;
   DrawMainScreen(app.screen, app.ttt);
-  s.menu_to_open = 1;
-  s.quit = false;
-  HandMessageColoursToMenus(app);
+  app.loop.menu_to_open = kMenuDatei;
+  app.loop.quit = false;
   if (s.CatalogueOpen()) {
     const int32_t wanted = s.current_card;
     ShowCard(app, wanted);
@@ -52,24 +41,27 @@ void StartUp(App& app) {
   HandMessageColoursToPicker(app);
 }
 
+MenuContext MenuContextOf(App& app) {
+  return {app.screen, app.keyboard, app.windows, app.session.colours, ShownCommands(),
+          [&app](const std::string& help_key) { ShowHelp(app, help_key); }};
+}
+
 void Dispatch(App& app, const std::string& code) {
-  for (const DispatchRow& row : DispatchTable()) {
-    if (!row.Matches(code)) continue;
-    row.action(app, code);
-    if (row.menu != kSameMenu) app.session.menu_to_open = row.menu;
-    return;
+  if (const Command* command = CommandFor(code)) {
+    command->action(app);
+    if (command->then_menu != kSameMenu) app.loop.menu_to_open = command->then_menu;
+  } else if (code.find(codes::kHelp) != std::string::npos) {
+    ShowHelpForCode(app, code);
   }
 }
 
 void RunMainLoop(App& app) {
-  CatalogueSession& s = app.session;
-  while (!s.quit) {
-    s.command.clear();
-    HandMenuColours(app);
-    MenuContext menus{app.screen, app.keyboard, app.windows, app.menu_state,
-                      [&app](int major, int minor) { ShowHelp(app, major, minor); }};
-    s.command = RunMenuBar(menus, s.menu_to_open);
-    Dispatch(app, s.command);
+  MainLoopState& loop = app.loop;
+  while (!loop.quit) {
+    loop.command.clear();
+    MenuContext menus = MenuContextOf(app);
+    loop.command = RunMenuBar(menus, loop.menu_to_open);
+    Dispatch(app, loop.command);
   }
 }
 

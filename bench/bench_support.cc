@@ -100,9 +100,9 @@ void WriteCatalogue(const std::string& name, int32_t cards, uint32_t seed) {
   WriteLastIndex(name, cards - 1);
 }
 
-void WriteMarks(const std::string& catalogue_name, int32_t records,
+void WriteMarks(const std::string& card_file, int32_t records,
                 const std::function<bool(int32_t)>& marked) {
-  RecordFileWriter marks(CompanionName(catalogue_name, "MAR"), kMarkRecordBytes);
+  RecordFileWriter marks(CatalogueFiles::Of(card_file).mark, kMarkRecordBytes);
   for (int32_t k = 0; k < records; ++k) marks.AddMark(marked(k) ? 1 : 0);
   marks.Finish();
 }

@@ -22,7 +22,7 @@ CardRecord MakeCard(std::mt19937& random);
 // Card, count and mark file of `cards` generated cards, all unmarked.
 void WriteCatalogue(const std::string& name, int32_t cards, uint32_t seed = 1993);
 // Rewrites the mark file with `records` records; marked(k) decides each one.
-void WriteMarks(const std::string& catalogue_name, int32_t records,
+void WriteMarks(const std::string& card_file, int32_t records,
                 const std::function<bool(int32_t)>& marked);
 
 double Milliseconds(const std::function<void()>& job);

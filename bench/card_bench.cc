@@ -62,8 +62,8 @@ int BenchShow(const BenchContext& context, const std::string& catalogue, const c
     for (int32_t k : cards) ShowCard(scripted.app, k);
   });
   if (!scripted.app.session.CatalogueOpen()) throw std::runtime_error("ShowCard closed it");
-  const std::string tag = CompanionName(catalogue, "TAG");
-  const std::string mar = CompanionName(catalogue, "MAR");
+  const std::string tag = CatalogueFiles::Of(catalogue).count;
+  const std::string mar = CatalogueFiles::Of(catalogue).mark;
   int32_t sink = 0;
   const double plain = Median(context.runs, [&] {
     for (int32_t k : cards) sink += PlainShow(catalogue, tag, mar, k);

@@ -32,7 +32,7 @@ int32_t CountMarks(const std::string& catalogue, int32_t records) {
 
 int BenchMarking(const BenchContext& context) {
   const std::string& large = context.large;
-  const std::string marks_file = CompanionName(large, "MAR");
+  const std::string marks_file = CatalogueFiles::Of(large).mark;
   const int32_t records = ReadLastIndex(large) + 1;
   ScriptedApp scripted(large);
   App& app = scripted.app;
@@ -45,7 +45,7 @@ int BenchMarking(const BenchContext& context) {
       context.runs,
       [&] {
         terminal.Text("Roman").Key(13);
-        MarkByWord(app, 3);
+        MarkByWord(app, MarkField::kSubject);
       },
       unmark);
   const int32_t marked = CountMarks(large, records);

@@ -12,7 +12,7 @@ namespace bukiva::bench {
 namespace {
 
 // The whole command as the user runs it: the word typed, the scan, the closing message.
-void SearchAbsentWord(ScriptedApp& scripted, int kind) {
+void SearchAbsentWord(ScriptedApp& scripted, SearchKind kind) {
   scripted.terminal.Text(kAbsentWord).Key(13).Key(13);
   SearchCards(scripted.app, kind);
   if (!scripted.terminal.ScriptDone() || scripted.app.session.current_card != 0) {
@@ -30,16 +30,23 @@ void Grep(const std::string& file) {
 }  // namespace
 
 int BenchSearch(const BenchContext& context) {
-  static constexpr const char* kKinds[] = {"",        "author", "title+subtitle",
-                                           "subject", "ISBN",   "borrower"};
+  struct Kind {
+    SearchKind kind;
+    const char* name;
+  };
+  static constexpr Kind kKinds[] = {{SearchKind::kAuthor, "author"},
+                                    {SearchKind::kTitle, "title+subtitle"},
+                                    {SearchKind::kSubject, "subject"},
+                                    {SearchKind::kIsbn, "ISBN"},
+                                    {SearchKind::kBorrower, "borrower"}};
   ScriptedApp scripted(context.large);
   ReadInBlocks(context.large);  // the page cache warm for every contender alike
   const double grep = Median(context.runs, [&] { Grep(context.large); });
   const double read = Median(context.runs, [&] { ReadInBlocks(context.large); });
   int missed = 0;
-  for (int kind = 1; kind <= 5; ++kind) {
-    const double search = Median(context.runs, [&] { SearchAbsentWord(scripted, kind); });
-    const std::string operation = std::string("search absent word, ") + kKinds[kind];
+  for (const Kind& kind : kKinds) {
+    const double search = Median(context.runs, [&] { SearchAbsentWord(scripted, kind.kind); });
+    const std::string operation = std::string("search absent word, ") + kind.name;
     missed += !Report(operation, search, "grep -F -c", grep, 0.5);
     missed += !Report(operation, search, "read 1 MiB blocks", read, 2.0);
   }
@@ -52,7 +59,7 @@ namespace bukiva::bench {
 
 int RunSearchChild(const std::string& catalogue) {
   ScriptedApp scripted(catalogue);
-  SearchAbsentWord(scripted, 1);
+  SearchAbsentWord(scripted, SearchKind::kAuthor);
   return 0;
 }
 

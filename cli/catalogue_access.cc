@@ -1,28 +1,18 @@
 #include "cli/catalogue_access.hh"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <vector>
 
 #include "files/catalogue_files.hh"
-#include "files/posix_file.hh"
 #include "files/run_time_error.hh"
+#include "files/slot_reader.hh"
 #include "cli/cli_error.hh"
 
 namespace bukiva::cli {
-namespace {
-
-int64_t FileSize(const std::string& name) {
-  struct stat st;
-  if (::stat(ResolveFileName(name).c_str(), &st) != 0) return -1;
-  return st.st_size;
-}
-
-}  // namespace
 
 std::string EnterCatalogueDirectory(const std::string& catalogue) {
   if (catalogue.empty()) throw CliError("Kein Kartei-Name angegeben");
@@ -43,7 +33,7 @@ std::string EnterCatalogueDirectory(const std::string& catalogue) {
 }
 
 bool CatalogueExists(const std::string& card_file) {
-  return FileExists(CompanionName(card_file, "TAG"));
+  return FileExists(CatalogueFiles::Of(card_file).count);
 }
 
 CatalogueLock LockCatalogue(const std::string& card_file, const std::string& shown_name,
@@ -60,19 +50,19 @@ CatalogueLock LockCatalogue(const std::string& card_file, const std::string& sho
 CatalogueScan::CatalogueScan(const std::string& card_file, const std::string& shown_name,
                              bool lenient)
     : card_file_(card_file) {
+  const CatalogueFiles files = CatalogueFiles::Of(card_file);
   if (!CatalogueExists(card_file)) {
-    throw CliError(shown_name + ": Kartei nicht gefunden (keine Zähldatei " +
-                   CompanionName(card_file, "TAG") + ")");
+    throw CliError(shown_name + ": Kartei nicht gefunden (keine Zähldatei " + files.count + ")");
   }
   try {
     last_index_ = ReadLastIndex(card_file);
   } catch (const RunTimeError& error) {
-    throw CliError(CompanionName(card_file, "TAG") + ": " + RunTimeReason(error.code));
+    throw CliError(files.count + ": " + RunTimeReason(error.code));
   }
-  if (last_index_ < -1) throw CliError(CompanionName(card_file, "TAG") + ": ungültige Kartenzahl");
-  const int64_t card_bytes = FileSize(card_file);
+  if (last_index_ < -1) throw CliError(files.count + ": ungültige Kartenzahl");
+  const int64_t card_bytes = SizeOfFile(files.card);
   card_slots_ = card_bytes < 0 ? 0 : card_bytes / kSlotBytes;
-  const int64_t mark_bytes = FileSize(CompanionName(card_file, "MAR"));
+  const int64_t mark_bytes = SizeOfFile(files.mark);
   mark_records_ = mark_bytes < 0 ? -1 : mark_bytes / kMarkRecordBytes;
   if (last_index_ < 0 || lenient) return;
   const int64_t cards = static_cast<int64_t>(last_index_) + 1;
@@ -90,27 +80,12 @@ void CatalogueScan::ForEach(const std::function<void(const CardView&)>& visit) {
   const int32_t last = static_cast<int32_t>(std::min<int64_t>(last_index_, card_slots_ - 1));
   if (last < 0) return;
   // Read only: a write-protected catalogue can still be exported.
-  const PosixFile cards = PosixFile::OpenExisting(card_file_, O_RDONLY);
-  std::optional<PosixFile> marks;
-  if (mark_records_ > 0) marks.emplace(PosixFile::OpenExisting(CompanionName(card_file_, "MAR"), O_RDONLY));
-  constexpr int32_t kSlotsPerBlock = (1 << 20) / kSlotBytes;
-  std::vector<uint8_t> slots(static_cast<size_t>(kSlotsPerBlock) * kSlotBytes);
-  std::vector<uint8_t> words(static_cast<size_t>(kSlotsPerBlock) * kMarkRecordBytes);
-  for (int32_t first = 0; first <= last; first += kSlotsPerBlock) {
-    const int32_t count = std::min(kSlotsPerBlock, last - first + 1);
-    cards.ReadExactly(slots.data(), static_cast<size_t>(count) * kSlotBytes,
-                      RecordOffset(first, kSlotBytes));
-    int32_t marks_read = 0;
-    if (marks && first < mark_records_) {
-      marks_read = static_cast<int32_t>(std::min<int64_t>(count, mark_records_ - first));
-      marks->ReadExactly(words.data(), static_cast<size_t>(marks_read) * kMarkRecordBytes,
-                         RecordOffset(first, kMarkRecordBytes));
-    }
-    for (int32_t i = 0; i < count; ++i) {
-      const uint8_t* word = words.data() + static_cast<size_t>(i) * kMarkRecordBytes;
-      const bool marked = i < marks_read && word[0] == 1 && word[1] == 0;
-      visit(CardView{first + i, marked, slots.data() + static_cast<size_t>(i) * kSlotBytes});
-    }
+  CardFileScanner cards(card_file_, O_RDONLY);
+  std::optional<MarkFileScanner> marks;
+  if (mark_records_ > 0) marks.emplace(card_file_, /*create_when_missing=*/false, O_RDONLY);
+  for (int32_t k = 0; k <= last; ++k) {
+    const bool marked = marks && k < mark_records_ && marks->Marked(k);
+    visit(CardView{k, marked, cards.Slot(k)});
   }
 }
 

@@ -1,4 +1,4 @@
-// Finding the catalogue a sub-command names and reading its cards in large blocks.
+// Finding the catalogue a sub-command names and visiting its cards with their marks.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,9 @@
 
 namespace bukiva::cli {
 
-// Changes into the catalogue's directory (companion names are cut at the first ".", so a
-// directory part with a dot would send them astray) and returns the card file's name there:
-// NAME gets ".BIB", an existing file of another letter case is found.
+// Changes into the catalogue's directory, so that the free space of the current drive, which a
+// new card is checked against, is that of the catalogue's file system, and returns the card
+// file's name there: NAME gets ".BIB", an existing file of another letter case is found.
 std::string EnterCatalogueDirectory(const std::string& catalogue);
 
 // The catalogue exists when its count file does (a new one has no card file yet).
@@ -23,7 +23,7 @@ bool CatalogueExists(const std::string& card_file);
 CatalogueLock LockCatalogue(const std::string& card_file, const std::string& shown_name,
                             LockKind kind);
 
-// Reads cards 0 to the last index with their marks. A mark file that is missing or too short
+// Reads cards 0 to the last index with their marks, block-wise through files/slot_reader. A mark file that is missing or too short
 // gives unmarked cards; a card file too short for the count is an error.
 // lenient: a card file too short is no error; only the slots it holds are visited (`check`
 // reports the rest).

@@ -42,7 +42,7 @@ int RunCheck(const std::string& catalogue) {
             card_file + " fasst nur " + std::to_string(scan.card_slots()));
   }
   if (cards > 0 && scan.mark_records() < 0) {
-    finding("Markierungsdatei " + CompanionName(card_file, "MAR") + " fehlt");
+    finding("Markierungsdatei " + CatalogueFiles::Of(card_file).mark + " fehlt");
   } else if (scan.mark_records() < cards) {
     finding("Markierungsdatei hat " + std::to_string(scan.mark_records()) +
             " Einträge für " + std::to_string(cards) + " Karten");

@@ -6,30 +6,18 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "files/run_time_error.hh"
 #include "cli/cli_error.hh"
-#include "cli/commands.hh"
 #include "cli/help_texts.hh"
+#include "cli/sub_command.hh"
 
 namespace bukiva::cli {
 namespace {
 
 void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-std::string_view HelpOf(std::string_view command) {
-  if (command == "export") return kExportHelp;
-  if (command == "import") return kImportHelp;
-  if (command == "list") return kListHelp;
-  if (command == "check") return kCheckHelp;
-  return kUsage;
-}
-
-char DelimiterOf(const std::string& text) {
-  if (text == "\\t" || text == "tab" || text == "\t") return '\t';
-  if (text.size() == 1 && text[0] != '"' && text[0] != '\n' && text[0] != '\r') return text[0];
-  throw CliError("Trennzeichen \"" + text + "\" ist kein einzelnes Zeichen");
-}
 
 // CLI11 speaks English; its failures become one German line each.
 std::string GermanUsageError(const CLI::ParseError& error) {
@@ -54,13 +42,47 @@ std::string GermanUsageError(const CLI::ParseError& error) {
   return "falscher Aufruf" + detail;
 }
 
+// A sub-command's record as CLI11 knows it: where each option's value lands.
+struct BoundCommand {
+  const SubCommand* command = nullptr;
+  CLI::App* parser = nullptr;
+  Arguments arguments;
+  std::vector<std::pair<Arguments::Slot*, CLI::Option*>> slots;
+  std::vector<Arguments::Slot*> switches;
+};
+
+void Bind(CLI::App& app, const SubCommand& command, BoundCommand& bound) {
+  bound.command = &command;
+  bound.parser = app.add_subcommand(std::string(command.name));
+  bound.parser->set_help_flag();
+  for (const OptionSpec& option : command.options) {
+    Arguments::Slot& slot = bound.arguments.Declare(LongName(option));
+    const std::string names(option.names);
+    if (option.takes == Takes::kNothing) {
+      bound.parser->add_flag(names, slot.is_set);
+      bound.switches.push_back(&slot);
+      continue;
+    }
+    CLI::Option* parsed = bound.parser->add_option(names, slot.value);
+    if (option.takes == Takes::kOptionalValue) parsed->expected(0, 1);
+    bound.slots.emplace_back(&slot, parsed);
+  }
+  for (const PositionalSpec& positional : command.positionals) {
+    Arguments::Slot& slot = bound.arguments.Declare(positional.name);
+    CLI::Option* parsed = bound.parser->add_option(std::string(positional.name), slot.value);
+    if (positional.required) parsed->required();
+    bound.slots.emplace_back(&slot, parsed);
+  }
+}
+
 int Dispatch(int argc, char** argv) {
   // Help first: "bukiva list --help" needs no catalogue.
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--") break;
     if (arg == "-h" || arg == "--help") {
-      Print(HelpOf(argc > 1 ? argv[1] : ""));
+      const SubCommand* command = FindSubCommand(argv[1]);
+      Print(command ? CommandHelp(*command) : ProgramHelp(SubCommands()));
       return 0;
     }
   }
@@ -70,51 +92,9 @@ int Dispatch(int argc, char** argv) {
   bool version = false;
   app.add_flag("--version", version);
   app.require_subcommand(0, 1);
-
-  ExportOptions exporting;
-  CLI::App* export_command = app.add_subcommand("export");
-  export_command->set_help_flag();
-  export_command->add_option("-f,--format", exporting.format);
-  export_command->add_flag("--marked", exporting.marked);
-  export_command->add_option("-o,--output", exporting.output);
-  std::string export_delimiter = ",";
-  export_command->add_option("--delimiter", export_delimiter);
-  export_command->add_flag("--bom", exporting.bom);
-  export_command->add_option("KARTEI", exporting.catalogue)->required();
-
-  ImportOptions importing;
-  CLI::App* import_command = app.add_subcommand("import");
-  import_command->set_help_flag();
-  import_command->add_option("-f,--format", importing.format);
-  import_command->add_flag("--dry-run", importing.dry_run);
-  std::string import_delimiter;
-  import_command->add_option("--delimiter", import_delimiter);
-  import_command->add_option("--encoding", importing.encoding);
-  import_command->add_option("DATEI", importing.input)->required();
-  import_command->add_option("KARTEI", importing.catalogue)->required();
-
-  ListOptions listing;
-  CLI::App* list_command = app.add_subcommand("list");
-  list_command->set_help_flag();
-  list_command->add_option("-f,--format", listing.format);
-  // One value per --sort: a list option would swallow KARTEI after it.
-  std::string sort_fields;
-  list_command->add_option("--sort", sort_fields);
-  list_command->add_option("--search", listing.search);
-  list_command->add_option("--field", listing.field);
-  list_command->add_flag("--lent", listing.lent);
-  list_command->add_flag("--borrowed", listing.borrowed);
-  CLI::Option* overdue = list_command->add_option("--overdue", listing.overdue_date)
-                             ->expected(0, 1);
-  std::string list_delimiter = ",";
-  list_command->add_option("--delimiter", list_delimiter);
-  list_command->add_flag("--bom", listing.bom);
-  list_command->add_option("KARTEI", listing.catalogue);
-
-  std::string checked;
-  CLI::App* check_command = app.add_subcommand("check");
-  check_command->set_help_flag();
-  check_command->add_option("KARTEI", checked)->required();
+  // Sized once: the parser holds on to the slots inside.
+  std::vector<BoundCommand> bound(SubCommands().size());
+  for (size_t i = 0; i < bound.size(); ++i) Bind(app, SubCommands()[i], bound[i]);
 
   try {
     app.parse(argc, argv);
@@ -125,27 +105,12 @@ int Dispatch(int argc, char** argv) {
     Print(kVersion);
     return 0;
   }
-  if (export_command->parsed()) {
-    exporting.delimiter = DelimiterOf(export_delimiter);
-    return RunExport(exporting);
+  for (BoundCommand& command : bound) {
+    if (!command.parser->parsed()) continue;
+    for (auto& [slot, parsed] : command.slots) slot->given = parsed->count() > 0;
+    for (Arguments::Slot* slot : command.switches) slot->given = slot->is_set;
+    return command.command->run(command.arguments);
   }
-  if (import_command->parsed()) {
-    if (!import_delimiter.empty()) importing.delimiter = DelimiterOf(import_delimiter);
-    return RunImport(importing);
-  }
-  if (list_command->parsed()) {
-    listing.overdue = overdue->count() > 0;
-    if (!sort_fields.empty()) listing.sort.push_back(sort_fields);
-    // "--overdue KARTEI": the option took the catalogue as its date.
-    if (listing.catalogue.empty() && !listing.overdue_date.empty()) {
-      listing.catalogue = listing.overdue_date;
-      listing.overdue_date.clear();
-    }
-    if (listing.catalogue.empty()) throw CliError("KARTEI fehlt; bukiva list --help zeigt den Aufruf");
-    listing.delimiter = DelimiterOf(list_delimiter);
-    return RunList(listing);
-  }
-  if (check_command->parsed()) return RunCheck(checked);
   throw CliError("Unbekannter Befehl; bukiva --help zeigt den Aufruf");
 }
 

@@ -41,8 +41,8 @@ void OutputFile::StartBeside(const std::string& card_file) {
   if (fd_ == 1) return;
   struct stat out;
   if (::fstat(fd_, &out) != 0) throw CliError(shown_ + ": " + ErrnoReason(errno));
-  for (const std::string& name :
-       {card_file, CompanionName(card_file, "TAG"), CompanionName(card_file, "MAR")}) {
+  const CatalogueFiles files = CatalogueFiles::Of(card_file);
+  for (const std::string& name : {files.card, files.count, files.mark}) {
     struct stat st;
     if (::stat(ResolveFileName(name).c_str(), &st) == 0 && st.st_dev == out.st_dev &&
         st.st_ino == out.st_ino) {

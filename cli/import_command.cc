@@ -10,10 +10,10 @@
 #include <optional>
 #include <utility>
 
+#include "files/card_appender.hh"
 #include "files/card_record.hh"
 #include "files/catalogue_files.hh"
 #include "files/catalogue_lock.hh"
-#include "files/posix_file.hh"
 #include "files/run_time_error.hh"
 #include "cli/catalogue_access.hh"
 #include "cli/cli_error.hh"
@@ -25,9 +25,6 @@
 
 namespace bukiva::cli {
 namespace {
-
-constexpr size_t kBlockCards = (1 << 20) / kSlotBytes;
-constexpr uint64_t kFreeSpaceReserve = 2000;  // what a new card needs free beyond itself
 
 std::string FormatOfInput(const std::string& name) {
   const size_t dot = name.rfind('.');
@@ -44,111 +41,6 @@ std::string FormatOfInput(const std::string& name) {
   return "csv";
 }
 
-int64_t SizeOf(const std::string& name) {
-  struct stat st;
-  return ::stat(ResolveFileName(name).c_str(), &st) == 0 ? st.st_size : -1;
-}
-
-// Writes the new cards and marks beyond the catalogue's old end; nothing of it counts until
-// the count file is replaced. Rollback cuts both files back (or removes those it created).
-class CardAppender {
- public:
-  CardAppender(std::string card_file, int32_t last_index, bool dry_run)
-      : card_file_(std::move(card_file)), mark_file_(CompanionName(card_file_, "MAR")),
-        first_(last_index + 1), dry_run_(dry_run),
-        // EncodeCard writes every byte of a slot: the block needs no zeroing first.
-        slots_(new uint8_t[kBlockCards * kSlotBytes]) {
-    marks_.reserve(kBlockCards * kMarkRecordBytes);
-  }
-
-  void Add(const CardRecord& card, bool marked) {
-    EncodeCard(card, slots_.get() + block_cards_ * kSlotBytes);
-    ++block_cards_;
-    const size_t mark_at = marks_.size();
-    marks_.resize(mark_at + kMarkRecordBytes, 0);
-    marks_[mark_at] = marked ? 1 : 0;
-    ++added_;
-    if (block_cards_ == kBlockCards) Flush();
-  }
-
-  // Cards, marks, then the count: a kill before the count is replaced leaves the old catalogue.
-  // The data in the page cache outlives a killed process, as for a single new card; only the
-  // count's replacement is flushed to the disk.
-  void Commit() {
-    Flush();
-    if (dry_run_) return;
-    Open();
-    cards_->Close();
-    marks_file_->Close();
-    WriteLastIndex(card_file_, first_ - 1 + added_);
-    committed_ = true;
-  }
-
-  void Rollback() noexcept {
-    if (dry_run_ || committed_) return;
-    try {
-      cards_.reset();
-      marks_file_.reset();
-      const auto undo = [](const std::string& name, int64_t old_size) {
-        const std::string path = ResolveFileName(name);
-        if (old_size < 0) {
-          ::unlink(path.c_str());
-        } else if (::truncate(path.c_str(), old_size) != 0) {
-          std::fprintf(stderr, "bukiva: %s: nicht zurückgesetzt\n", path.c_str());
-        }
-      };
-      if (opened_) {
-        undo(card_file_, old_card_bytes_);
-        undo(mark_file_, old_mark_bytes_);
-      }
-    } catch (...) {
-    }
-  }
-
-  int32_t added() const { return added_; }
-
- private:
-  void Open() {
-    if (opened_) return;
-    old_card_bytes_ = SizeOf(card_file_);
-    old_mark_bytes_ = SizeOf(mark_file_);
-    opened_ = true;
-    cards_.emplace(PosixFile::OpenOrCreate(card_file_));
-    marks_file_.emplace(PosixFile::OpenOrCreate(mark_file_));
-  }
-
-  void Flush() {
-    const size_t slot_bytes = block_cards_ * kSlotBytes;
-    if (block_cards_ > 0 && !dry_run_) {
-      Open();
-      if (FreeBytesOfCurrentDrive() < kFreeSpaceReserve + slot_bytes + marks_.size()) {
-        throw CliError("Kein Platz auf Datenträger !");
-      }
-      const int32_t k = first_ + written_;
-      cards_->WriteAll(slots_.get(), slot_bytes, RecordOffset(k, kSlotBytes));
-      marks_file_->WriteAll(marks_.data(), marks_.size(), RecordOffset(k, kMarkRecordBytes));
-    }
-    written_ += static_cast<int32_t>(block_cards_);
-    block_cards_ = 0;
-    marks_.clear();
-  }
-
-  std::string card_file_;
-  std::string mark_file_;
-  int32_t first_;
-  bool dry_run_;
-  std::unique_ptr<uint8_t[]> slots_;
-  size_t block_cards_ = 0;
-  std::vector<uint8_t> marks_;
-  int32_t added_ = 0;
-  int32_t written_ = 0;
-  bool opened_ = false;
-  bool committed_ = false;
-  int64_t old_card_bytes_ = -1;
-  int64_t old_mark_bytes_ = -1;
-  std::optional<PosixFile> cards_;
-  std::optional<PosixFile> marks_file_;
-};
 
 }  // namespace
 
@@ -228,14 +120,20 @@ int RunImport(const ImportOptions& options) {
   const std::string card_file = EnterCatalogueDirectory(options.catalogue);
   // A new catalogue gets its card file first, so there is a file to lock.
   bool created_card_file = false;
-  if (!options.dry_run && !FileExists(card_file)) {
-    const int fd = ::open(card_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) throw CliError(card_file + ": " + ErrnoReason(errno));
-    if (fd >= 0) {
-      ::close(fd);
-      created_card_file = true;
+  if (!options.dry_run) {
+    try {
+      created_card_file = CreateCardFileWhenMissing(card_file);
+    } catch (const RunTimeError& error) {
+      throw CliError(card_file + ": " + ErrnoReason(error.system_error));
     }
   }
+  const auto forget_new_card_file = [&] {
+    try {
+      if (created_card_file) RemoveFile(card_file);
+    } catch (const RunTimeError&) {
+      // The failure that ends the import is the one reported.
+    }
+  };
   const CatalogueLock lock = LockCatalogue(
       card_file, options.catalogue, options.dry_run ? LockKind::Shared : LockKind::Exclusive);
   const bool exists = CatalogueExists(card_file);
@@ -244,8 +142,8 @@ int RunImport(const ImportOptions& options) {
     try {
       last_index = ReadLastIndex(card_file);
     } catch (const RunTimeError& error) {
-      if (created_card_file) ::unlink(card_file.c_str());
-      throw CliError(CompanionName(card_file, "TAG") + ": " + RunTimeReason(error.code));
+      forget_new_card_file();
+      throw CliError(CatalogueFiles::Of(card_file).count + ": " + RunTimeReason(error.code));
     }
   }
 
@@ -328,11 +226,18 @@ int RunImport(const ImportOptions& options) {
     writer.Finish();
     appender.Commit();
   } catch (...) {
+    // The stages end before the roll-back, so no write is in flight while it cuts back.
     converter.Stop();
     writer.Stop();
-    appender.Rollback();
-    if (created_card_file) ::unlink(card_file.c_str());
-    throw;
+    for (const std::string& path : appender.Rollback()) {
+      std::fprintf(stderr, "bukiva: %s: nicht zurückgesetzt\n", path.c_str());
+    }
+    forget_new_card_file();
+    try {
+      throw;
+    } catch (const NoSpaceForCards&) {
+      throw CliError("Kein Platz auf Datenträger !");
+    }
   }
   if (options.dry_run) {
     std::fprintf(stderr, "bukiva: Probelauf: %d Karten würden an %s angefügt, nichts geschrieben\n",

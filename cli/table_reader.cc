@@ -127,7 +127,7 @@ namespace {
 constexpr size_t kMostJsonColumns = 4096;
 constexpr size_t kDeepestJsonValue = 64;
 
-bool AllDigits(std::string_view text) {
+bool IsListPosition(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -191,7 +191,7 @@ class JsonRows : public nlohmann::json_sax<nlohmann::json> {
     if (frames_.size() == 1) {
       path_ = name;
       targets_ = {Column(name)};
-    } else if (AllDigits(name) || frame.path.empty()) {
+    } else if (IsListPosition(name) || frame.path.empty()) {
       path_ = frame.path;
       targets_ = frame.targets;
     } else {

@@ -6,7 +6,6 @@
 #include "editing/dialogs.hh"
 #include "editing/line_editor.hh"
 #include "menus/file_picker.hh"
-#include "menus/menu_state.hh"
 #include "printing/printer.hh"
 #include "text/cp437.hh"
 #include "screen/keyboard.hh"
@@ -15,6 +14,20 @@
 #include "screen/windows.hh"
 
 namespace bukiva {
+
+// The main loop's state between two commands.
+struct MainLoopState {
+  int menu_to_open = 1;  // the menu the bar selects first, 1-7
+  std::string command;   // the code chosen last
+  bool quit = false;     // the quit question was answered with yes
+};
+
+// Locks of the open catalogue this program holds now (see catalogue_guard), so a command that
+// calls another does not wait for itself.
+struct HeldLocks {
+  int depth = 0;
+  bool exclusive = false;
+};
 
 struct App {
   App(TerminalPort& terminal, int video_mode)
@@ -45,7 +58,7 @@ struct App {
     UseMessageColours();
     dialogs.StatusBox(text);
   }
-  int AskYesNo(std::string_view text) {
+  Answer AskYesNo(std::string_view text) {
     dialogs.SetYesNoColours(session.colours.message_foreground,
                             session.colours.message_background);
     return dialogs.AskYesNo(text);
@@ -74,7 +87,8 @@ struct App {
   TttWindows ttt;
   Dialogs dialogs;
   CatalogueSession session;
-  MenuState menu_state;
+  MainLoopState loop;
+  HeldLocks held_locks;
   LineEditorState line_editor_state;
   FilePickerLayout file_picker;
   // Named once at start; a path stays open from the first job to the end of the run.

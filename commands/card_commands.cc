@@ -51,7 +51,7 @@ void NewCard(App& app) {
     ShowCard(app, s.current_card);
     return;
   }
-  s.menu_to_open = 2;
+  app.loop.menu_to_open = 2;
   // The count is read and written under the lock: two programs adding at once keep both cards.
   CreateCardFileWhenMissing(s.CardFile());
   const CatalogueGuard guard(app, LockKind::Exclusive);
@@ -98,7 +98,7 @@ void DuplicateCard(App& app) {
   if (!app.RequireCatalogue()) return;
   const CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;
-  if (!FileExists(CompanionName(s.CardFile(), "TAG"))) {
+  if (!FileExists(s.Files().count)) {
     app.Message(Cp("Datei konnte nicht gefunden werden."));
     return;
   }
@@ -116,14 +116,12 @@ void ShowEmptyCatalogueNotice(App& app) {
 void DeleteCard(App& app) {
   CatalogueSession& s = app.session;
   if (!app.RequireCatalogue()) return;
-  if (app.AskYesNo(Cp(" Aktuelle Karte löschen ? ")) != 1) return;
+  if (app.AskYesNo(Cp(" Aktuelle Karte löschen ? ")) != Answer::kYes) return;
   CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;
   const ScreenSnapshot screen = app.screen.SaveAll();
   app.StatusBox(Cp("Datensatz wird gelöscht..."));
-  s.count_file_name = CompanionName(s.CardFile(), "TAG");
-  s.mark_file_name = CompanionName(s.CardFile(), "MAR");
-  if (!FileExists(s.count_file_name)) {
+  if (!FileExists(s.Files().count)) {
     app.screen.RestoreAll(screen);
     BlankStatusCorner(app);
     app.Message(Cp("Datei konnte nicht gefunden werden."));

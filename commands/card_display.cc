@@ -2,6 +2,7 @@
 
 #include "commands/catalogue_guard.hh"
 #include "files/catalogue_files.hh"
+#include "files/mark_record.hh"
 #include "editing/card_form.hh"
 #include "text/cp437.hh"
 
@@ -10,14 +11,13 @@ namespace bukiva {
 bool CheckCatalogue(App& app) {
   CatalogueSession& s = app.session;
   if (!app.RequireCatalogue()) return false;
-  s.count_file_name = CompanionName(s.CardFile(), "TAG");
-  s.mark_file_name = CompanionName(s.CardFile(), "MAR");
+  const CatalogueFiles files = s.Files();
   const char* refusal = nullptr;
-  if (!FileExists(s.count_file_name)) {
+  if (!FileExists(files.count)) {
     refusal = "TAG-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher.";
-  } else if (!FileExists(s.mark_file_name)) {
+  } else if (!FileExists(files.mark)) {
     refusal = "MAR-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher.";
-  } else if (!FileExists(s.CardFile())) {
+  } else if (!FileExists(files.card)) {
     refusal = "Datenbank nicht (mehr) vorhanden !";
   } else {
     s.last_index = ReadLastIndex(s.CardFile());
@@ -49,11 +49,11 @@ void ShowCard(App& app, int32_t k) {
   s.card = ReadCard(s.CardFile(), k);
   ClearCardForm(app.screen);
   WriteCardValues(app.screen, s.card);
-  if (FileExists(s.mark_file_name)) {
+  if (FileExists(s.Files().mark)) {
     s.mark = ReadMark(s.CardFile(), k);
     WriteMarkCell(app.screen, s.mark);
   } else {
-    s.mark = 0;  // no mark file: the card is not marked, whatever the card before was
+    s.mark = kUnmarked;  // no mark file: the card is not marked, whatever the card before was
   }
 }
 

@@ -92,7 +92,7 @@ void DeleteCatalogue(App& app) {
     app.Message(Cp("Die aktuelle Datei kann nicht gelöscht werden !"));
     return;
   }
-  if (app.AskYesNo(Cp(" Wollen Sie die Datei wirklich löschen ? ")) != 1) return;
+  if (app.AskYesNo(Cp(" Wollen Sie die Datei wirklich löschen ? ")) != Answer::kYes) return;
   const CatalogueGuard guard(app, result, LockKind::Exclusive);
   if (!guard) return;
   DeleteCatalogueFiles(result);

@@ -4,21 +4,22 @@
 
 #include "commands/card_display.hh"
 #include "files/catalogue_files.hh"
+#include "files/mark_record.hh"
 #include "text/cp437.hh"
 
 namespace bukiva {
 
 CatalogueGuard::CatalogueGuard(App& app, LockKind kind) : app_(app) {
-  CatalogueSession& s = app.session;
-  if (s.lock_depth > 0 && (s.lock_exclusive || kind == LockKind::Shared)) {
-    ++s.lock_depth;
+  HeldLocks& held = app.held_locks;
+  if (held.depth > 0 && (held.exclusive || kind == LockKind::Shared)) {
+    ++held.depth;
     counted_ = true;
     return;
   }
-  Take(s.CardFile(), kind);
+  Take(app.session.CardFile(), kind);
   if (!lock_.Acquired()) return;
-  ++s.lock_depth;
-  s.lock_exclusive = kind == LockKind::Exclusive;
+  ++held.depth;
+  held.exclusive = kind == LockKind::Exclusive;
   counted_ = true;
 }
 
@@ -50,12 +51,13 @@ void CatalogueGuard::Release() {
   lock_.Release();
   if (!counted_) return;
   counted_ = false;
-  if (--app_.session.lock_depth == 0) app_.session.lock_exclusive = false;
+  if (--app_.held_locks.depth == 0) app_.held_locks.exclusive = false;
 }
 
 bool CardStillAsShown(const CatalogueSession& s, const CardRecord& shown, bool with_mark) {
   const std::string card_file = s.CardFile();
-  if (!FileExists(card_file) || !FileExists(CompanionName(card_file, "TAG"))) return false;
+  const CatalogueFiles files = s.Files();
+  if (!FileExists(files.card) || !FileExists(files.count)) return false;
   if (s.current_card < 0 || s.current_card > ReadLastIndex(card_file)) return false;
   // Compared as the slot bytes they make, so what the slot cannot hold does not count.
   uint8_t now[kSlotBytes];
@@ -64,15 +66,15 @@ bool CardStillAsShown(const CatalogueSession& s, const CardRecord& shown, bool w
   EncodeCard(shown, seen);
   if (!std::equal(now, now + kSlotBytes, seen)) return false;
   if (!with_mark) return true;
-  const bool has_marks = FileExists(CompanionName(card_file, "MAR"));
-  return (has_marks ? ReadMark(card_file, s.current_card) : int16_t{0}) == s.mark;
+  const bool has_marks = FileExists(files.mark);
+  return (has_marks ? ReadMark(card_file, s.current_card) : kUnmarked) == s.mark;
 }
 
 void ReportCardChangedElsewhere(App& app) {
   CatalogueSession& s = app.session;
   app.Message(Cp("Die Karte wurde inzwischen von einem anderen Programm geändert."));
   // A card moved away from the end leaves the last card as the nearest one.
-  if (FileExists(CompanionName(s.CardFile(), "TAG"))) {
+  if (FileExists(s.Files().count)) {
     s.current_card = std::max(0, std::min(s.current_card, ReadLastIndex(s.CardFile())));
   }
   ShowCard(app, s.current_card);

@@ -31,7 +31,7 @@ class CatalogueGuard {
 
   App& app_;
   CatalogueLock lock_;
-  bool counted_ = false;  // one of the open catalogue's locks in session.lock_depth
+  bool counted_ = false;  // one of the open catalogue's locks in App::held_locks
 };
 
 // Whether slot current_card still holds the card as the user saw it (`shown`; with_mark: and

@@ -16,8 +16,8 @@ std::string ExportTargetName(std::string_view typed) {
   return std::string(typed.substr(0, dot + 1)) + "BIB";
 }
 
-bool ExportWouldOverwrite(const std::string& catalogue_name, const std::string& target_name) {
-  return SharesFiles(IdsOfCatalogueFiles(catalogue_name), target_name);
+bool ExportWouldOverwrite(const std::string& card_file, const std::string& target_name) {
+  return SharesFiles(IdsOfCatalogueFiles(card_file), target_name);
 }
 
 void ExportMarked(App& app) {
@@ -35,7 +35,7 @@ void ExportMarked(App& app) {
     return;
   }
   if (FileExists(target) &&
-      app.AskYesNo(Cp(" Die Datei existiert bereits ! Überschreiben ? ")) != 1) {
+      app.AskYesNo(Cp(" Die Datei existiert bereits ! Überschreiben ? ")) != Answer::kYes) {
     return;
   }
 

@@ -14,7 +14,7 @@ std::string ExportTargetName(std::string_view typed);
 
 // True when the catalogue's card, count or mark file would be overwritten by one of the
 // target's three files (a case variant or another path to the same file counts).
-bool ExportWouldOverwrite(const std::string& catalogue_name, const std::string& target_name);
+bool ExportWouldOverwrite(const std::string& card_file, const std::string& target_name);
 
 // Asks for the name, copies the marked cards in their order into a new catalogue whose cards
 // are all marked, and leaves the open catalogue as it was.

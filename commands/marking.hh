@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands/app.hh"
+#include "files/word_match.hh"
 
 namespace bukiva {
 
@@ -12,10 +13,10 @@ namespace bukiva {
 void MarkCurrent(App& app);
 // Clears the current card's mark; an unmarked card only beeps.
 void UnmarkCurrent(App& app);
-// Kind 1 author, 2 title (not the subtitle), 3 subject, 4 borrowed from. Only adds marks.
-void MarkByWord(App& app, int kind);
+// Marks the cards whose field holds the word asked for. Only adds marks.
+void MarkByWord(App& app, MarkField field);
 // Rewrites the mark file with records 0 to the last index, all unmarked.
-void UnmarkAll(const std::string& catalogue_name);
+void UnmarkAll(const std::string& card_file);
 // The nearest marked card after / before the current card becomes current.
 void NextMarked(App& app);
 void PreviousMarked(App& app);

@@ -7,14 +7,14 @@
 
 namespace bukiva {
 
-void MarkByWordCommand(App& app, int kind) {
-  MarkByWord(app, kind);
+void MarkByWordCommand(App& app, MarkField field) {
+  MarkByWord(app, field);
   if (app.session.CatalogueOpen()) ShowCard(app, app.session.current_card);
 }
 
 void UnmarkAllCommand(App& app) {
   if (!app.RequireCatalogue()) return;
-  if (app.AskYesNo(Cp(" Die Funktion entfernt alle Markierungen ! Fortfahren ? ")) != 1) return;
+  if (app.AskYesNo(Cp(" Die Funktion entfernt alle Markierungen ! Fortfahren ? ")) != Answer::kYes) return;
   {
     const CatalogueGuard guard(app, LockKind::Exclusive);
     if (!guard) return;

@@ -2,11 +2,12 @@
 #pragma once
 
 #include "commands/app.hh"
+#include "files/word_match.hh"
 
 namespace bukiva {
 
-// Marking by word (the kind of MarkByWord), then the current card again.
-void MarkByWordCommand(App& app, int kind);
+// Marking by word in the field, then the current card again.
+void MarkByWordCommand(App& app, MarkField field);
 // Clears every mark; asks first.
 void UnmarkAllCommand(App& app);
 

@@ -1,12 +1,11 @@
-// The message-window colours live in the session; the menus and the file picker keep their own
-// copies, handed over at start and whenever the user changes them.
+// The message-window colours live in the session; the menus read them there, the file picker
+// keeps its own copy for its frame, handed over at start and whenever the user changes them.
 #pragma once
 
 #include "commands/app.hh"
 
 namespace bukiva {
 
-void HandMessageColoursToMenus(App& app);
 void HandMessageColoursToPicker(App& app);
 
 }  // namespace bukiva

@@ -5,7 +5,7 @@
 
 namespace bukiva {
 
-void PrintJobCommand(App& app, int job) {
+void PrintJobCommand(App& app, PrintJob job) {
   const CatalogueSession& s = app.session;
   PrintServices services{app.dialogs, app.windows, app.keyboard, app.printer};
   const PrintRequest request{s.CardFile(), s.current_card, s.colours.message_foreground,

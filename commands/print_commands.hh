@@ -2,10 +2,11 @@
 #pragma once
 
 #include "commands/app.hh"
+#include "printing/print_command.hh"
 
 namespace bukiva {
 
-// One print job of PrintCommand (1 the current card ... 5 the marked titles).
-void PrintJobCommand(App& app, int job);
+// One print job of AUSDRUCKEN, under the catalogue's shared lock.
+void PrintJobCommand(App& app, PrintJob job);
 
 }  // namespace bukiva

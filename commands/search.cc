@@ -87,7 +87,7 @@ int AskContinue(App& app) {
   return selection;
 }
 
-void SearchCards(App& app, int kind) {
+void SearchCards(App& app, SearchKind kind) {
   CatalogueSession& s = app.session;
   if (!app.RequireCatalogue()) return;
   const std::optional<std::string> word = AskSearchWord(app);

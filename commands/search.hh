@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/app.hh"
+#include "files/word_match.hh"
 
 namespace bukiva {
 
@@ -18,8 +19,8 @@ inline constexpr int kCancel = 2;
 // WEITERSUCHEN (kContinue) or ABBRECHEN (kCancel), chosen on row 25.
 int AskContinue(App& app);
 
-// Kind 1 author, 2 title and subtitle, 3 subject, 4 ISBN, 5 borrowed from. Presents every hit
-// from the first card on, until the user cancels or the last card is passed.
-void SearchCards(App& app, int kind);
+// Presents every hit in the fields of the kind (files/word_match.hh) from the first card on,
+// until the user cancels or the last card is passed.
+void SearchCards(App& app, SearchKind kind);
 
 }  // namespace bukiva

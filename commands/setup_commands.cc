@@ -37,7 +37,6 @@ void MenuColoursCommand(App& app) {
 void MessageColoursCommand(App& app) {
   ColourSettings& c = app.session.colours;
   if (ChoosePair(app, c.message_foreground, c.message_background)) HandMessageColoursToPicker(app);
-  HandMessageColoursToMenus(app);
 }
 
 }  // namespace bukiva

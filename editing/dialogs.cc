@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 
 namespace bukiva {
@@ -94,7 +95,7 @@ void Dialogs::StatusBox(std::string_view text) {
   screen_.WriteAt(x + 2, 13, f, b, text);
 }
 
-int Dialogs::AskYesNo(std::string_view text) {
+Answer Dialogs::AskYesNo(std::string_view text) {
   const int f = yes_no_foreground_, b = yes_no_background_;
   const bool mono = screen_.Monochrome();
   const int hot = mono ? 15 : 11;
@@ -124,8 +125,8 @@ int Dialogs::AskYesNo(std::string_view text) {
   };
 
   bool yes_selected = true;
-  int answer = -1;
-  while (answer < 0) {
+  std::optional<Answer> answer;
+  while (!answer) {
     if (yes_selected) {
       screen_.WriteAt(35, 13, 0, 7, " Ja ");
     } else {
@@ -134,16 +135,16 @@ int Dialogs::AskYesNo(std::string_view text) {
     switch (keyboard_.ReadKeyCode()) {
       case keys::kEnter:
       case keys::kMouseLeftButton:
-        answer = yes_selected ? 1 : 0;
+        answer = yes_selected ? Answer::kYes : Answer::kNo;
         break;
       case keys::kEsc:
       case 'N':
       case 'n':
-        answer = 0;
+        answer = Answer::kNo;
         break;
       case 'J':
       case 'j':
-        answer = 1;
+        answer = Answer::kYes;
         break;
       case keys::kMouseLeft:
         if (!yes_selected) {
@@ -168,7 +169,7 @@ int Dialogs::AskYesNo(std::string_view text) {
   }
   if (window) windows_.Close(*window);
   screen_.RestoreAll(yes_no_snapshot_);
-  return answer;
+  return *answer;
 }
 
 }  // namespace bukiva

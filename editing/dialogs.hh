@@ -10,6 +10,8 @@
 
 namespace bukiva {
 
+enum class Answer { kNo, kYes };
+
 class Dialogs {
  public:
   Dialogs(Screen& screen, Keyboard& keyboard, SaaWindows& windows, TerminalPort& port)
@@ -26,8 +28,7 @@ class Dialogs {
                  std::string_view line4, std::string_view line5, int grow);
   // Stays on the screen; neither waits nor restores.
   void StatusBox(std::string_view text);
-  // 1 for yes, 0 for no.
-  int AskYesNo(std::string_view text);
+  Answer AskYesNo(std::string_view text);
 
  private:
   Screen& screen_;

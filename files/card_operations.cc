@@ -7,16 +7,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "files/catalogue_files.hh"
 #include "files/file_replace.hh"
+#include "files/mark_record.hh"
 #include "files/mark_updater.hh"
 #include "files/posix_file.hh"
 #include "files/record_shift.hh"
+#include "files/roll_back.hh"
 #include "files/run_time_error.hh"
 #include "files/slot_reader.hh"
 #include "files/word_match.hh"
@@ -34,7 +35,7 @@ int32_t DuplicateCardRecord(const std::string& card_file, int32_t k) {
   // The copy and its mark are written before the count, so a failure in between leaves the
   // count naming only cards that exist.
   WriteCard(card_file, n + 1, ReadCard(card_file, k));
-  WriteMark(card_file, n + 1, 0);
+  WriteMark(card_file, n + 1, kUnmarked);
   WriteLastIndex(card_file, n + 1);
   return n + 1;
 }
@@ -45,10 +46,11 @@ int32_t DuplicateCardRecord(const std::string& card_file, int32_t k) {
 // leaves the last card twice, never a card lost or an empty card inside the catalogue. A failed
 // write before the count puts every card and mark back where it was: the catalogue is as before.
 void DeleteCardRecord(const std::string& card_file, int32_t k, int32_t last) {
-  PosixFile cards = PosixFile::OpenExisting(card_file);
+  const CatalogueFiles files = CatalogueFiles::Of(card_file);
+  PosixFile cards = PosixFile::OpenExisting(files.card);
   uint8_t removed_slot[kSlotBytes];
   cards.ReadExactly(removed_slot, kSlotBytes, RecordOffset(k, kSlotBytes));
-  std::optional<PosixFile> marks = PosixFile::TryOpenExisting(CompanionName(card_file, "MAR"));
+  std::optional<PosixFile> marks = PosixFile::TryOpenExisting(files.mark);
   // A mark file shorter than the catalogue (damaged, or written elsewhere) moves what it holds;
   // the cards must not be left without their count for it.
   int32_t mark_last = -1;
@@ -61,39 +63,25 @@ void DeleteCardRecord(const std::string& card_file, int32_t k, int32_t last) {
       marks->ReadExactly(removed_mark, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
     }
   }
-  PreparedReplacement count(CompanionName(card_file, "TAG"), std::to_string(last - 1) + "\r\n",
-                            /*durable=*/true);
+  PreparedReplacement count(files.count, std::to_string(last - 1) + "\r\n", /*durable=*/true);
 
+  RollBack roll_back;
   ShiftRecordsDownOrRestore(cards, kSlotBytes, k + 1, last, removed_slot);
-  try {
-    if (marks) ShiftRecordsDownOrRestore(*marks, kMarkRecordBytes, k + 1, mark_last, removed_mark);
-    try {
-      count.Commit();
-    } catch (...) {
-      if (count.committed()) throw;  // the catalogue is as after
-      try {
-        if (marks) UndoShiftRecordsDown(*marks, kMarkRecordBytes, k + 1, mark_last, removed_mark);
-      } catch (...) {
-        // The first failure is the one reported.
-      }
-      throw;
-    }
-  } catch (...) {
-    if (count.committed()) throw;
-    try {
-      UndoShiftRecordsDown(cards, kSlotBytes, k + 1, last, removed_slot);
-    } catch (...) {
-      // The first failure is the one reported.
-    }
-    throw;
+  roll_back.Add([&] { UndoShiftRecordsDown(cards, kSlotBytes, k + 1, last, removed_slot); });
+  if (marks) {
+    ShiftRecordsDownOrRestore(*marks, kMarkRecordBytes, k + 1, mark_last, removed_mark);
+    roll_back.Add(
+        [&] { UndoShiftRecordsDown(*marks, kMarkRecordBytes, k + 1, mark_last, removed_mark); });
   }
+  roll_back.CommitWith(count);
 
   uint8_t slot[kSlotBytes];
   EncodeCard(CardRecord{}, slot);
   cards.WriteAll(slot, kSlotBytes, RecordOffset(last, kSlotBytes));
   cards.Close();
   if (marks) {
-    const uint8_t unmarked[kMarkRecordBytes] = {};
+    uint8_t unmarked[kMarkRecordBytes];
+    EncodeMarkRecord(kUnmarked, unmarked);
     marks->WriteAll(unmarked, kMarkRecordBytes, RecordOffset(last, kMarkRecordBytes));
     marks->Close();
   }
@@ -105,7 +93,7 @@ void DeleteCardRecord(const std::string& card_file, int32_t k, int32_t last) {
 // put them back: the marks are as before or all gone. A block of zeros already is not written.
 void UnmarkAllRecords(const std::string& card_file) {
   const int32_t last_index = ReadLastIndex(card_file);
-  const std::string name = CompanionName(card_file, "MAR");
+  const std::string name = CatalogueFiles::Of(card_file).mark;
   const bool existed = FileExists(name);
   PosixFile marks = PosixFile::OpenOrCreate(name);
   struct stat info {};
@@ -116,44 +104,39 @@ void UnmarkAllRecords(const std::string& card_file) {
   constexpr int32_t kMarksPerRead = 512;
   std::vector<uint8_t> piece(static_cast<size_t>(kMarksPerRead) * kMarkRecordBytes);
   const std::vector<uint8_t> unmarked(static_cast<size_t>(kMarksPerBlock) * kMarkRecordBytes);
-  std::vector<std::pair<int32_t, uint16_t>> set_before;  // record, its word
-  try {
-    for (int64_t first = 0; first < wanted;) {
-      const int64_t count = std::min<int64_t>(kMarksPerBlock, wanted - first);
-      bool zeros_already = true;
-      for (int64_t from = first; from < first + count; from += kMarksPerRead) {
-        const size_t bytes =
-            static_cast<size_t>(std::min<int64_t>(kMarksPerRead, first + count - from)) *
-            kMarkRecordBytes;
-        const size_t got = marks.ReadUpTo(piece.data(), bytes, from * kMarkRecordBytes);
-        for (size_t at = 0; at + kMarkRecordBytes <= got; at += kMarkRecordBytes) {
-          const auto word = static_cast<uint16_t>(piece[at] | (piece[at + 1] << 8));
-          if (word != 0) set_before.emplace_back(from + at / kMarkRecordBytes, word);
-        }
-        zeros_already = zeros_already && got == bytes &&
-                        std::memcmp(piece.data(), unmarked.data(), bytes) == 0;
-      }
-      if (!zeros_already) {
-        marks.WriteAll(unmarked.data(), static_cast<size_t>(count) * kMarkRecordBytes,
-                       first * kMarkRecordBytes);
-      }
-      first += count;
+  std::vector<std::pair<int32_t, int16_t>> set_before;  // record, its word
+  RollBack roll_back;
+  roll_back.Add([&] {
+    for (const auto& [k, word] : set_before) {
+      uint8_t record[kMarkRecordBytes];
+      EncodeMarkRecord(word, record);
+      marks.WriteAll(record, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
     }
-  } catch (...) {
-    try {
-      for (const auto& [k, word] : set_before) {
-        uint8_t record[kMarkRecordBytes] = {};
-        record[0] = static_cast<uint8_t>(word & 0xFF);
-        record[1] = static_cast<uint8_t>(word >> 8);
-        marks.WriteAll(record, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
+    marks.Truncate(original_bytes);
+    if (!existed) ::unlink(marks.name().c_str());
+  });
+  for (int64_t first = 0; first < wanted;) {
+    const int64_t count = std::min<int64_t>(kMarksPerBlock, wanted - first);
+    bool zeros_already = true;
+    for (int64_t from = first; from < first + count; from += kMarksPerRead) {
+      const size_t bytes =
+          static_cast<size_t>(std::min<int64_t>(kMarksPerRead, first + count - from)) *
+          kMarkRecordBytes;
+      const size_t got = marks.ReadUpTo(piece.data(), bytes, from * kMarkRecordBytes);
+      for (size_t at = 0; at + kMarkRecordBytes <= got; at += kMarkRecordBytes) {
+        const int16_t word = DecodeMarkWord(piece.data() + at);
+        if (word != kUnmarked) set_before.emplace_back(from + at / kMarkRecordBytes, word);
       }
-      marks.Truncate(original_bytes);
-      if (!existed) ::unlink(marks.name().c_str());
-    } catch (...) {
-      // The first failure is the one reported.
+      zeros_already = zeros_already && got == bytes &&
+                      std::memcmp(piece.data(), unmarked.data(), bytes) == 0;
     }
-    throw;
+    if (!zeros_already) {
+      marks.WriteAll(unmarked.data(), static_cast<size_t>(count) * kMarkRecordBytes,
+                     first * kMarkRecordBytes);
+    }
+    first += count;
   }
+  roll_back.Commit();
   // Cut after the last card: from here on the marks are all gone, whatever fails.
   marks.Truncate(wanted * kMarkRecordBytes);
   marks.Close();
@@ -161,21 +144,21 @@ void UnmarkAllRecords(const std::string& card_file) {
 
 void MarkCardsWithWord(const std::string& card_file, std::span<const CardField> fields,
                        std::string_view word, int32_t last_index) {
-  const std::string name = CompanionName(card_file, "MAR");
+  const std::string name = CatalogueFiles::Of(card_file).mark;
   const bool existed = FileExists(name);
   // A failure on the way puts back the marks set so far: the marks are as before or all set.
   MarkUpdater marks(card_file, /*create_when_missing=*/true);
-  try {
-    CardFileScanner cards(card_file);
-    WordScan scan(cards, fields, word, last_index);
-    while (const std::optional<FieldHit> hit = scan.Next()) marks.SetMark(hit->card, 1);
-    cards.Close();
-    marks.Finish();
-  } catch (...) {
+  RollBack roll_back;
+  roll_back.Add([&] {
     marks.Restore();
     if (!existed) ::unlink(ResolveFileName(name).c_str());
-    throw;
-  }
+  });
+  CardFileScanner cards(card_file);
+  WordScan scan(cards, fields, word, last_index);
+  while (const std::optional<FieldHit> hit = scan.Next()) marks.SetMark(hit->card, kMarked);
+  cards.Close();
+  marks.Finish();
+  roll_back.Commit();
 }
 
 namespace {
@@ -226,32 +209,12 @@ int32_t WriteMarkedCards(const std::string& card_file, const std::string& cards_
 // overwritten target is an empty catalogue until its last file is written: a crash midway must
 // not leave an old count naming cards that are no longer there.
 int32_t ExportInPlace(const std::string& card_file, const std::string& target) {
-  if (FileExists(CompanionName(target, "TAG"))) WriteLastIndex(target, -1);
-  const int32_t copied = WriteMarkedCards(card_file, target, CompanionName(target, "MAR"));
+  const CatalogueFiles files = CatalogueFiles::Of(target);
+  if (FileExists(files.count)) WriteLastIndex(target, -1);
+  const int32_t copied = WriteMarkedCards(card_file, target, files.mark);
   WriteLastIndex(target, copied - 1);
   return copied;
 }
-
-// Undo steps of an export, run in reverse order when a later step fails.
-class UndoList {
- public:
-  ~UndoList() {
-    if (done_) return;
-    for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
-      try {
-        (*step)();
-      } catch (...) {
-        // The first failure is the one reported.
-      }
-    }
-  }
-  void Add(std::function<void()> step) { steps_.push_back(std::move(step)); }
-  void Done() { done_ = true; }
-
- private:
-  std::vector<std::function<void()>> steps_;
-  bool done_ = false;
-};
 
 }  // namespace
 
@@ -262,8 +225,9 @@ class UndoList {
 // place, and the count renamed in last; the old files are removed after that. A failed step puts
 // back what the steps before it did: the target is as before, and a new target leaves no file.
 int32_t ExportMarkedCards(const std::string& card_file, const std::string& target) {
-  std::string names[] = {ResolveFileName(target), ResolveFileName(CompanionName(target, "MAR")),
-                         ResolveFileName(CompanionName(target, "TAG"))};
+  const CatalogueFiles files = CatalogueFiles::Of(target);
+  std::string names[] = {ResolveFileName(files.card), ResolveFileName(files.mark),
+                         ResolveFileName(files.count)};
   bool in_place = false;
   for (std::string& name : names) {
     struct stat st {};
@@ -280,7 +244,7 @@ int32_t ExportMarkedCards(const std::string& card_file, const std::string& targe
   }
   const std::string new_cards = in_place ? "" : HiddenFileBeside(names[0]);
   if (new_cards.empty()) return ExportInPlace(card_file, target);
-  UndoList undo;
+  RollBack undo;
   undo.Add([new_cards] { ::unlink(new_cards.c_str()); });
   const std::string new_marks = HiddenFileBeside(names[1]);
   if (new_marks.empty()) ThrowErrno(errno, "create beside " + names[1]);
@@ -315,13 +279,7 @@ int32_t ExportMarkedCards(const std::string& card_file, const std::string& targe
     Rename(*new_files[i], names[i]);
     undo.Add([name = names[i]] { ::unlink(name.c_str()); });
   }
-  try {
-    count.Commit();
-  } catch (...) {
-    if (count.committed()) undo.Done();  // the export has happened; only flushing failed
-    throw;
-  }
-  undo.Done();
+  undo.CommitWith(count);
   for (const std::string& aside : old_files) {
     if (::unlink(aside.c_str()) != 0) ThrowErrno(errno, "delete " + aside);
   }

@@ -10,6 +10,7 @@
 
 #include "files/catalogue_files.hh"
 #include "files/posix_file.hh"
+#include "files/roll_back.hh"
 #include "files/run_time_error.hh"
 
 namespace bukiva {
@@ -23,7 +24,8 @@ void RenameFile(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::array<std::string, 3> CatalogueFileNames(const std::string& card_file) {
-  return {card_file, CompanionName(card_file, "MAR"), CompanionName(card_file, "TAG")};
+  const CatalogueFiles files = CatalogueFiles::Of(card_file);
+  return {files.card, files.mark, files.count};
 }
 
 std::optional<FileId> IdOf(const std::string& name) {
@@ -51,10 +53,11 @@ bool SharesFiles(const CatalogueFileIds& open, const std::string& chosen) {
 // they removed: a failure while moving puts back the ones moved, so the catalogue is there whole
 // or gone whole. A file already missing is passed over.
 void DeleteCatalogueFiles(const std::string& card_file) {
+  const CatalogueFiles files = CatalogueFiles::Of(card_file);
   std::vector<std::pair<std::string, std::string>> moved;  // name, hidden name
-  try {
-    for (const std::string& name : {card_file, CompanionName(card_file, "TAG"),
-                                    CompanionName(card_file, "MAR")}) {
+  {
+    RollBack roll_back;
+    for (const std::string& name : {files.card, files.count, files.mark}) {
       if (!FileExists(name)) continue;
       const std::string existing = ResolveFileName(name);
       const size_t slash = existing.rfind('/');
@@ -69,12 +72,9 @@ void DeleteCatalogueFiles(const std::string& card_file) {
         ThrowErrno(err, "delete " + existing);
       }
       moved.emplace_back(existing, aside);
+      roll_back.Add([existing, aside] { RenameFile(aside, existing); });
     }
-  } catch (...) {
-    for (auto file = moved.rbegin(); file != moved.rend(); ++file) {
-      ::rename(file->second.c_str(), file->first.c_str());
-    }
-    throw;
+    roll_back.Commit();
   }
   for (const auto& [name, aside] : moved) {
     if (::unlink(aside.c_str()) != 0) ThrowErrno(errno, "delete " + name);
@@ -92,16 +92,12 @@ RenameOutcome RenameCatalogueFiles(const std::string& card_file,
       return RenameOutcome::kNameTaken;
     }
   }
-  size_t done = 0;
-  try {
-    for (; done < from.size(); ++done) RenameFile(from[done], new_names[done]);
-  } catch (const RunTimeError&) {
-    while (done > 0) {
-      --done;
-      ::rename(new_names[done].c_str(), from[done].c_str());
-    }
-    throw;
+  RollBack roll_back;
+  for (size_t i = 0; i < from.size(); ++i) {
+    RenameFile(from[i], new_names[i]);
+    roll_back.Add([&from, &new_names, i] { RenameFile(new_names[i], from[i]); });
   }
+  roll_back.Commit();
   return RenameOutcome::kRenamed;
 }
 

@@ -12,7 +12,9 @@
 #include <utility>
 
 #include "files/file_replace.hh"
+#include "files/mark_record.hh"
 #include "files/posix_file.hh"
+#include "files/roll_back.hh"
 #include "files/run_time_error.hh"
 
 namespace bukiva {
@@ -69,105 +71,120 @@ class CountFileParser {
 
 }  // namespace
 
-std::string CompanionName(std::string_view catalogue_name, std::string_view extension) {
+std::string CompanionName(std::string_view card_file, std::string_view extension) {
   // Only the file's own name counts: a directory above it may have a "." in its name.
-  const size_t slash = catalogue_name.rfind('/');
+  const size_t slash = card_file.rfind('/');
   const size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
-  const size_t dot = catalogue_name.find('.', name_start);
+  const size_t dot = card_file.find('.', name_start);
   if (dot == std::string_view::npos) {
-    return std::string(catalogue_name.substr(0, name_start)) + std::string(extension);
+    return std::string(card_file.substr(0, name_start)) + std::string(extension);
   }
-  return std::string(catalogue_name.substr(0, dot + 1)) + std::string(extension);
+  return std::string(card_file.substr(0, dot + 1)) + std::string(extension);
 }
 
-int32_t ReadLastIndex(const std::string& catalogue_name) {
-  const PosixFile file = PosixFile::OpenExisting(CompanionName(catalogue_name, "TAG"), O_RDONLY);
+int32_t ReadLastIndex(const std::string& card_file) {
+  const PosixFile file = PosixFile::OpenExisting(CatalogueFiles::Of(card_file).count, O_RDONLY);
   return CountFileParser(file).ReadNumber();
 }
 
-void WriteLastIndex(const std::string& catalogue_name, int32_t last_index) {
-  ReplaceFile(CompanionName(catalogue_name, "TAG"), std::to_string(last_index) + "\r\n",
+void WriteLastIndex(const std::string& card_file, int32_t last_index) {
+  ReplaceFile(CatalogueFiles::Of(card_file).count, std::to_string(last_index) + "\r\n",
               /*durable=*/true);
 }
 
-CardRecord ReadCard(const std::string& catalogue_name, int32_t k) {
-  const PosixFile file = PosixFile::OpenExisting(catalogue_name);
+CardRecord ReadCard(const std::string& card_file, int32_t k) {
+  const PosixFile file = PosixFile::OpenExisting(card_file);
   uint8_t slot[kSlotBytes];
   file.ReadExactly(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
   return DecodeCard(slot);
 }
 
-void WriteCard(const std::string& catalogue_name, int32_t k, const CardRecord& card) {
-  PosixFile file = PosixFile::OpenExisting(catalogue_name);
+void WriteCard(const std::string& card_file, int32_t k, const CardRecord& card) {
+  PosixFile file = PosixFile::OpenExisting(card_file);
   uint8_t slot[kSlotBytes];
   EncodeCard(card, slot);
   file.WriteAll(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
   file.Close();
 }
 
-int16_t ReadMark(const std::string& catalogue_name, int32_t k) {
-  const PosixFile file = PosixFile::OpenExisting(CompanionName(catalogue_name, "MAR"));
+int16_t ReadMark(const std::string& card_file, int32_t k) {
+  const PosixFile file = PosixFile::OpenExisting(CatalogueFiles::Of(card_file).mark);
   uint8_t record[kMarkRecordBytes];
   file.ReadExactly(record, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
-  return static_cast<int16_t>(record[0] | (record[1] << 8));
+  return DecodeMarkWord(record);
 }
 
 namespace {
 
 void WriteMarkRecord(PosixFile& file, int32_t k, int16_t value) {
-  uint8_t record[kMarkRecordBytes] = {};
-  const auto word = static_cast<uint16_t>(value);
-  record[0] = static_cast<uint8_t>(word & 0xFF);
-  record[1] = static_cast<uint8_t>(word >> 8);
+  uint8_t record[kMarkRecordBytes];
+  EncodeMarkRecord(value, record);
   file.WriteAll(record, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
   file.Close();
 }
 
 }  // namespace
 
-void WriteMark(const std::string& catalogue_name, int32_t k, int16_t value) {
-  PosixFile file = PosixFile::OpenExisting(CompanionName(catalogue_name, "MAR"));
+void WriteMark(const std::string& card_file, int32_t k, int16_t value) {
+  PosixFile file = PosixFile::OpenExisting(CatalogueFiles::Of(card_file).mark);
   WriteMarkRecord(file, k, value);
 }
 
-void CreateCardFileWhenMissing(const std::string& card_file) {
-  if (!FileExists(card_file)) PosixFile::OpenOrCreate(card_file).Close();
+bool CreateCardFileWhenMissing(const std::string& card_file) {
+  if (FileExists(card_file)) return false;
+  // O_EXCL: of two programs creating the catalogue at once, only one removes it again when
+  // its first card cannot be stored.
+  const int fd = ::open(card_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) return false;
+  if (fd < 0) ThrowErrno(errno, "create " + card_file);
+  ::close(fd);
+  return true;
 }
 
-int32_t AppendCardRecord(const std::string& catalogue_name, const CardRecord& card) {
-  const int32_t n = ReadLastIndex(catalogue_name);
+bool CreateMarkFileWhenMissing(const std::string& card_file) {
+  const std::string name = CatalogueFiles::Of(card_file).mark;
+  if (FileExists(name)) return false;
+  PosixFile::Create(name).Close();
+  return true;
+}
+
+int64_t SizeOfFile(const std::string& name) {
+  struct stat st;
+  if (name.empty() || ::stat(ResolveFileName(name).c_str(), &st) != 0) return -1;
+  return st.st_size;
+}
+
+void RemoveFile(const std::string& name) {
+  if (::unlink(ResolveFileName(name).c_str()) != 0 && errno != ENOENT) {
+    ThrowErrno(errno, "delete " + name);
+  }
+}
+
+int32_t AppendCardRecord(const std::string& card_file, const CardRecord& card) {
+  const CatalogueFiles files = CatalogueFiles::Of(card_file);
+  const int32_t n = ReadLastIndex(card_file);
   if (n == std::numeric_limits<int32_t>::max()) throw RunTimeError(201, "card index overflow");
   const int32_t k = n + 1;
   // Files this append brings into being go again when it fails: a catalogue whose first card
   // could not be stored stays as it was.
-  const std::string mark_file = CompanionName(catalogue_name, "MAR");
-  const bool new_cards = n == -1 && !FileExists(catalogue_name);
-  const bool new_marks = !FileExists(mark_file);
-  try {
-    {
-      PosixFile file =
-          n == -1 ? PosixFile::Create(catalogue_name) : PosixFile::OpenExisting(catalogue_name);
-      uint8_t slot[kSlotBytes];
-      EncodeCard(card, slot);
-      file.WriteAll(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
-      file.Close();
-    }
-    // The mark goes before the count: a crash in between must not leave a card without its
-    // mark record, which every display of that card reads.
-    PosixFile marks = PosixFile::OpenOrCreate(mark_file);
-    WriteMarkRecord(marks, k, 0);
-    WriteLastIndex(catalogue_name, k);
-  } catch (...) {
-    try {
-      if (ReadLastIndex(catalogue_name) != k) {
-        if (new_cards) ::unlink(ResolveFileName(catalogue_name).c_str());
-        if (new_marks) ::unlink(ResolveFileName(mark_file).c_str());
-      }
-    } catch (...) {
-      // The first failure is the one reported.
-    }
-    throw;
+  RollBack roll_back;
+  if (n == -1 && !FileExists(files.card)) {
+    roll_back.Add([&files] { RemoveFile(files.card); });
   }
+  if (!FileExists(files.mark)) roll_back.Add([&files] { RemoveFile(files.mark); });
+  {
+    PosixFile file = n == -1 ? PosixFile::Create(files.card) : PosixFile::OpenExisting(files.card);
+    uint8_t slot[kSlotBytes];
+    EncodeCard(card, slot);
+    file.WriteAll(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
+    file.Close();
+  }
+  // The mark goes before the count: a crash in between must not leave a card without its
+  // mark record, which every display of that card reads.
+  PosixFile marks = PosixFile::OpenOrCreate(files.mark);
+  WriteMarkRecord(marks, k, kUnmarked);
+  PreparedReplacement count(files.count, std::to_string(k) + "\r\n", /*durable=*/true);
+  roll_back.CommitWith(count);
   return k;
 }
 

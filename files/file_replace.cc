@@ -22,18 +22,6 @@ void SyncDirectory(const std::string& directory) {
   ::close(fd);
 }
 
-// For a file that must stay the same file (hard links, another owner) or a directory that takes
-// no new files. The new text goes over the old from the start and the file is cut after it, so
-// a kill in between leaves the new text followed by a tail of the old, never an empty file:
-// both readers stop at the end of the text they need.
-void WriteInPlace(const std::string& target, std::string_view text, bool durable) {
-  PosixFile file = PosixFile::OpenExisting(target, O_WRONLY);
-  file.WriteAll(text.data(), text.size(), 0);
-  file.Truncate(static_cast<int64_t>(text.size()));
-  if (durable) file.Sync();
-  file.Close();
-}
-
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);

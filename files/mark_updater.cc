@@ -8,21 +8,22 @@
 
 #include "files/card_record.hh"
 #include "files/catalogue_files.hh"
+#include "files/mark_record.hh"
 
 namespace bukiva {
 namespace {
 
 constexpr int32_t kRecordsPerBlock = (1 << 20) / kMarkRecordBytes;
 
-PosixFile OpenMarks(const std::string& catalogue_name, bool create_when_missing) {
-  const std::string name = CompanionName(catalogue_name, "MAR");
+PosixFile OpenMarks(const std::string& card_file, bool create_when_missing) {
+  const std::string name = CatalogueFiles::Of(card_file).mark;
   return create_when_missing ? PosixFile::OpenOrCreate(name) : PosixFile::OpenExisting(name);
 }
 
 }  // namespace
 
-MarkUpdater::MarkUpdater(const std::string& catalogue_name, bool create_when_missing)
-    : file_(OpenMarks(catalogue_name, create_when_missing)) {
+MarkUpdater::MarkUpdater(const std::string& card_file, bool create_when_missing)
+    : file_(OpenMarks(card_file, create_when_missing)) {
   struct stat info {};
   if (::fstat(file_.fd(), &info) == 0) original_bytes_ = info.st_size;
   were_zero_.resize(static_cast<size_t>(original_bytes_ / kMarkRecordBytes / 64 + 1));
@@ -49,7 +50,7 @@ void MarkUpdater::Load(int32_t k) {
 void MarkUpdater::SetMark(int32_t k, int16_t value) {
   if (first_ < 0 || k < first_ || k - first_ >= kRecordsPerBlock) Load(k);
   uint8_t* record = block_.data() + static_cast<size_t>(k - first_) * kMarkRecordBytes;
-  const auto old = static_cast<int16_t>(record[0] | (record[1] << 8));
+  const int16_t old = DecodeMarkWord(record);
   if (old != value && RecordOffset(k, kMarkRecordBytes) < original_bytes_) {
     if (old == 0) {
       were_zero_[static_cast<size_t>(k) / 64] |= uint64_t{1} << (k % 64);
@@ -57,10 +58,7 @@ void MarkUpdater::SetMark(int32_t k, int16_t value) {
       changed_.emplace_back(k, old);
     }
   }
-  std::memset(record, 0, kMarkRecordBytes);
-  const auto word = static_cast<uint16_t>(value);
-  record[0] = static_cast<uint8_t>(word & 0xFF);
-  record[1] = static_cast<uint8_t>(word >> 8);
+  EncodeMarkRecord(value, record);
   dirty_from_ = dirty_from_ < 0 ? k : std::min(dirty_from_, k);
   dirty_to_ = std::max(dirty_to_, k);
 }
@@ -85,9 +83,8 @@ void MarkUpdater::Restore() noexcept {
       }
     }
     for (const auto& [k, word] : changed_) {
-      uint8_t record[kMarkRecordBytes] = {};
-      record[0] = static_cast<uint8_t>(static_cast<uint16_t>(word) & 0xFF);
-      record[1] = static_cast<uint8_t>(static_cast<uint16_t>(word) >> 8);
+      uint8_t record[kMarkRecordBytes];
+      EncodeMarkRecord(word, record);
       file_.WriteAll(record, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
     }
     struct stat info {};

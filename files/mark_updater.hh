@@ -16,7 +16,7 @@ class MarkUpdater {
  public:
   // Opens the existing mark file (missing: 2); with create_when_missing a missing one is
   // created empty.
-  MarkUpdater(const std::string& catalogue_name, bool create_when_missing);
+  MarkUpdater(const std::string& card_file, bool create_when_missing);
   MarkUpdater(const MarkUpdater&) = delete;
   MarkUpdater& operator=(const MarkUpdater&) = delete;
   // Without Finish (an error on the way) the pending marks are still written, best effort.

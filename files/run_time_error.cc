@@ -41,7 +41,7 @@ int RunTimeCodeFromErrno(int err) {
 }
 
 void ThrowErrno(int err, const std::string& what) {
-  throw RunTimeError(RunTimeCodeFromErrno(err), what + ": " + std::strerror(err));
+  throw RunTimeError(RunTimeCodeFromErrno(err), what + ": " + std::strerror(err), err);
 }
 
 }  // namespace bukiva

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "files/card_record.hh"
+#include "files/catalogue_files.hh"
 #include "files/colour_settings.hh"
 
 namespace bukiva {
@@ -15,28 +16,20 @@ struct CatalogueSession {
   // The absolute directory the catalogue was opened in: a look into another directory moves
   // the process, not the catalogue. Empty: the name is taken as it stands.
   std::string catalogue_directory;
-  std::string count_file_name;
-  std::string mark_file_name;
   int32_t current_card = 0;
   int32_t last_index = 0;
   CardRecord card;   // as ShowCard last read it
   int16_t mark = 0;  // its mark word
-  int menu_to_open = 1;
-  std::string command;
-  bool quit = false;
   ColourSettings colours;
   // The directory the program was started in: the profile is read from and written to there.
   // Empty: the current directory.
   std::string profile_directory;
-  // Locks of the open catalogue this program holds now (see catalogue_guard), so a command
-  // that calls another does not wait for itself.
-  int lock_depth = 0;
-  bool lock_exclusive = false;
-
   bool CatalogueOpen() const { return !catalogue_name.empty(); }
 
   // The path every file operation on the open catalogue goes through.
   std::string CardFile() const { return InCatalogueDirectory(catalogue_name); }
+  // Its card, count and mark files.
+  CatalogueFiles Files() const { return CatalogueFiles::Of(CardFile()); }
   // A name as the user gave it, taken in the catalogue's directory.
   std::string InCatalogueDirectory(const std::string& name) const {
     if (catalogue_directory.empty() || name.empty() || name.starts_with('/')) return name;

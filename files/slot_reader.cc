@@ -21,17 +21,12 @@ int32_t ReadBlock(const PosixFile& file, std::vector<uint8_t>& block, int32_t k,
 
 bool Holds(int32_t first, int32_t count, int32_t k) { return k >= first && k - first < count; }
 
-void EncodeMark(int16_t value, uint8_t* record) {
-  std::memset(record, 0, kMarkRecordBytes);
-  const auto word = static_cast<uint16_t>(value);
-  record[0] = static_cast<uint8_t>(word & 0xFF);
-  record[1] = static_cast<uint8_t>(word >> 8);
-}
+constexpr int32_t kMarksPerBackwardBlock = 8192;  // 1 MiB of mark records
 
 }  // namespace
 
-CardFileScanner::CardFileScanner(const std::string& catalogue_name)
-    : file_(PosixFile::OpenExisting(catalogue_name)) {}
+CardFileScanner::CardFileScanner(const std::string& card_file, int flags)
+    : file_(PosixFile::OpenExisting(card_file, flags)) {}
 
 const uint8_t* CardFileScanner::Slot(int32_t k) {
   if (!Holds(first_, count_, k)) {
@@ -57,9 +52,11 @@ void CardFileScanner::WriteCard(int32_t k, const CardRecord& card) {
   WriteSlot(k, slot);
 }
 
-MarkFileScanner::MarkFileScanner(const std::string& catalogue_name, bool create_when_missing)
-    : file_(create_when_missing ? PosixFile::OpenOrCreate(CompanionName(catalogue_name, "MAR"))
-                                : PosixFile::OpenExisting(CompanionName(catalogue_name, "MAR"))) {}
+MarkFileScanner::MarkFileScanner(const std::string& card_file, bool create_when_missing,
+                                 int flags)
+    : file_(create_when_missing ? PosixFile::OpenOrCreate(CatalogueFiles::Of(card_file).mark)
+                                : PosixFile::OpenExisting(CatalogueFiles::Of(card_file).mark,
+                                                          flags)) {}
 
 void MarkFileScanner::ReadBlockAt(int32_t k) {
   count_ = 0;
@@ -71,11 +68,26 @@ void MarkFileScanner::ReadBlockAt(int32_t k) {
 
 void MarkFileScanner::SetMark(int32_t k, int16_t value) {
   uint8_t record[kMarkRecordBytes];
-  EncodeMark(value, record);
+  EncodeMarkRecord(value, record);
   file_.WriteAll(record, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
   if (Holds(first_, count_, k)) {
     std::memcpy(block_.data() + static_cast<size_t>(k - first_) * kMarkRecordBytes, record, 2);
   }
+}
+
+std::optional<int32_t> LastMarkedAtOrBefore(const std::string& card_file, int32_t from) {
+  const PosixFile file = PosixFile::OpenExisting(CatalogueFiles::Of(card_file).mark);
+  std::vector<uint8_t> block;
+  for (int32_t end = from; end >= 0;) {
+    const int32_t first = std::max(0, end - kMarksPerBackwardBlock + 1);
+    block.resize(static_cast<size_t>(end - first + 1) * kMarkRecordBytes);
+    file.ReadExactly(block.data(), block.size(), RecordOffset(first, kMarkRecordBytes));
+    for (int32_t i = end; i >= first; --i) {
+      if (RecordMarked(block.data() + static_cast<size_t>(i - first) * kMarkRecordBytes)) return i;
+    }
+    end = first - 1;
+  }
+  return std::nullopt;
 }
 
 RecordFileWriter::RecordFileWriter(const std::string& file_name, int record_bytes)
@@ -101,7 +113,7 @@ void RecordFileWriter::AddCard(const CardRecord& card) {
 void RecordFileWriter::AddMark(int16_t value) {
   if (record_bytes_ != kMarkRecordBytes) throw RunTimeError(105, "not a mark file writer");
   uint8_t record[kMarkRecordBytes];
-  EncodeMark(value, record);
+  EncodeMarkRecord(value, record);
   AddRecord(record);
 }
 

@@ -2,11 +2,15 @@
 // in large blocks, so a pass over 200000 cards costs a few hundred reads, not one per card.
 #pragma once
 
+#include <fcntl.h>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/card_record.hh"
+#include "files/mark_record.hh"
 #include "files/posix_file.hh"
 
 namespace bukiva {
@@ -14,8 +18,9 @@ namespace bukiva {
 // Hands out slots of a card file; a block read ahead serves the following indexes.
 class CardFileScanner {
  public:
-  // Opens the existing card file (read and write access, as every card-file open); missing: 2.
-  explicit CardFileScanner(const std::string& catalogue_name);
+  // Opens the existing card file (read and write access, as every card-file open, unless the
+  // caller asks for O_RDONLY: a listing of a write-protected catalogue); missing: 2.
+  explicit CardFileScanner(const std::string& card_file, int flags = O_RDWR);
 
   // The 1152 bytes of slot k, valid until the next call. A file ending before slot k: 100.
   const uint8_t* Slot(int32_t k);
@@ -36,16 +41,16 @@ class CardFileScanner {
 class MarkFileScanner {
  public:
   // Opens the existing mark file; with create_when_missing a missing one is created empty.
-  explicit MarkFileScanner(const std::string& catalogue_name, bool create_when_missing = false);
+  explicit MarkFileScanner(const std::string& card_file, bool create_when_missing = false,
+                           int flags = O_RDWR);
 
   // Mark word of record k. A file ending before record k: 100. Inline: a scan for the next
   // marked card asks once per card.
   int16_t Mark(int32_t k) {
     if (k < first_ || k - first_ >= count_) ReadBlockAt(k);
-    const uint8_t* record = block_.data() + static_cast<size_t>(k - first_) * kMarkRecordBytes;
-    return static_cast<int16_t>(record[0] | (record[1] << 8));
+    return DecodeMarkWord(block_.data() + static_cast<size_t>(k - first_) * kMarkRecordBytes);
   }
-  bool Marked(int32_t k) { return Mark(k) == 1; }
+  bool Marked(int32_t k) { return IsMarked(Mark(k)); }
   void SetMark(int32_t k, int16_t value);
   void Close() { file_.Close(); }
 
@@ -57,6 +62,11 @@ class MarkFileScanner {
   int32_t first_ = 0;
   int32_t count_ = 0;
 };
+
+// The highest marked index from `from` down to 0, nothing when none is marked. Reads blocks that
+// end at the index sought, so a backward walk costs no more reads than a forward one. A mark
+// file ending before `from`: 100.
+std::optional<int32_t> LastMarkedAtOrBefore(const std::string& card_file, int32_t from);
 
 // Writes a new file record after record from the start, in large blocks: the card file of an
 // export, or a mark file rewritten from scratch. The file is created anew.

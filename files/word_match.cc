@@ -33,36 +33,34 @@ constexpr std::array<CardField, 1> kBorrowerField = {kBorrowedFrom};
 
 }  // namespace
 
-std::span<const CardField> SearchFields(int kind) {
+std::span<const CardField> SearchFields(SearchKind kind) {
   switch (kind) {
-    case 1:
+    case SearchKind::kAuthor:
       return kAuthorField;
-    case 2:
+    case SearchKind::kTitle:
       return kTitleFields;
-    case 3:
+    case SearchKind::kSubject:
       return kSubjectField;
-    case 4:
+    case SearchKind::kIsbn:
       return kIsbnField;
-    case 5:
+    case SearchKind::kBorrower:
       return kBorrowerField;
-    default:
-      return {};
   }
+  return {};
 }
 
-std::span<const CardField> MarkFields(int kind) {
-  switch (kind) {
-    case 1:
+std::span<const CardField> MarkFields(MarkField field) {
+  switch (field) {
+    case MarkField::kAuthor:
       return kAuthorField;
-    case 2:
+    case MarkField::kTitle:
       return kTitleField;
-    case 3:
+    case MarkField::kSubject:
       return kSubjectField;
-    case 4:
+    case MarkField::kBorrower:
       return kBorrowerField;
-    default:
-      return {};
   }
+  return {};
 }
 
 std::optional<FieldHit> WordScan::Next() {

@@ -16,12 +16,17 @@ namespace bukiva {
 // exactly as typed.
 bool WordOccursIn(std::string_view field, std::string_view word);
 
-// Fields a search of kind 1-5 tests, in the order hits are presented: author; title, then
-// subtitle; subject; ISBN; borrowed from. Empty for any other kind.
-std::span<const CardField> SearchFields(int kind);
-// The one field that marking by word of kind 1-4 tests: author, title (not the subtitle),
-// subject, borrowed from. Empty for any other kind.
-std::span<const CardField> MarkFields(int kind);
+// What a search of SUCHFUNKTIONEN looks at.
+enum class SearchKind { kAuthor = 1, kTitle, kSubject, kIsbn, kBorrower };
+// The field that marking by word tests.
+enum class MarkField { kAuthor = 1, kTitle, kSubject, kBorrower };
+
+// Fields a search tests, in the order hits are presented: author; title, then subtitle;
+// subject; ISBN; borrowed from. Empty for a value outside the kinds.
+std::span<const CardField> SearchFields(SearchKind kind);
+// The one field that marking by word tests: author, title (not the subtitle), subject,
+// borrowed from. Empty for a value outside the fields.
+std::span<const CardField> MarkFields(MarkField field);
 
 struct FieldHit {
   int32_t card;

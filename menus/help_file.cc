@@ -39,7 +39,10 @@ bool EndsHelpTopic(std::string_view line) {
 }
 
 HelpTopic ReadHelpTopic(std::istream& file, int major, int minor) {
-  const std::string key = HelpKey(major, minor);
+  return ReadHelpTopic(file, HelpKey(major, minor));
+}
+
+HelpTopic ReadHelpTopic(std::istream& file, const std::string& key) {
   std::string line;
   bool found = false;
   while (ReadHelpLine(file, line)) {

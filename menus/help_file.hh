@@ -30,8 +30,10 @@ std::string HelpKey(int major, int minor);
 // allowed), are not 0. So key lines of major 0 do not end the topic before them.
 bool EndsHelpTopic(std::string_view line);
 
-// Reads the topic from the start of the file. The line that ends the reading is never part of
-// the topic, so neither is the file's last line.
+// Reads the topic under the key from the start of the file. The line that ends the reading is
+// never part of the topic, so neither is the file's last line.
+HelpTopic ReadHelpTopic(std::istream& file, const std::string& key);
+// The same for HelpKey(major, minor).
 HelpTopic ReadHelpTopic(std::istream& file, int major, int minor);
 
 }  // namespace bukiva

@@ -20,7 +20,7 @@ bool ClosesHelp(KeyCode key) {
 
 }  // namespace
 
-void ShowHelpTopic(const HelpViewer& viewer, int major, int minor) {
+void ShowHelpTopic(const HelpViewer& viewer, const std::string& key) {
   // Looked up and read anew each time: the file may have changed, or the current directory.
   std::ifstream file;
   const std::string path = FindHelpFile(InstalledDataDirectory());
@@ -32,7 +32,7 @@ void ShowHelpTopic(const HelpViewer& viewer, int major, int minor) {
   }
   Screen& screen = viewer.screen;
   const ScreenSnapshot saved = screen.SaveAll();
-  const HelpTopic topic = ReadHelpTopic(file, major, minor);
+  const HelpTopic topic = ReadHelpTopic(file, key);
   file.close();
 
   const int foreground = 15;

@@ -41,7 +41,7 @@ std::string RunMenuBar(MenuContext& ctx, int menu_to_open) {
   auto open_pull_down = [&]() -> std::string {
     const int item = RunPullDown(ctx, selected);
     if (item <= 0) return {};
-    return PullDownAt(selected, ctx.state.shadow).items[item - 1].code;
+    return PullDownAt(ctx.commands, selected, ctx.colours.shadow).items[item - 1].code;
   };
 
   for (;;) {
@@ -73,24 +73,15 @@ std::string RunMenuBar(MenuContext& ctx, int menu_to_open) {
         DrawMenuBar(screen, selected);
         ShowStatusText(screen, BarMenuAt(kMenuEnde).status);
         return codes::kQuit;
-      case keys::kPgDn:
-      case keys::kPgUp:
-        selected = kMenuSuchfunktionen;
-        DrawMenuBar(screen, selected);
-        return key == keys::kPgDn ? codes::kNextCard : codes::kPreviousCard;
-      case '+': return codes::kMarkCardKey;
-      case '-': return codes::kUnmarkCardKey;
       case keys::kF1: return codes::HelpCode(0, selected);
-      case keys::kF2: return codes::kEditCard;
-      case keys::kF3: return codes::kLoadCatalogue;
-      case keys::kF4:
-      case keys::kIns:
-        return codes::kNewCard;
-      case keys::kF8:
-      case keys::kDel:
-        return codes::kDeleteCard;
-      case keys::kF10: return codes::kInfoKey;
       default:
+        if (const MenuCommand* command = CommandForBarKey(ctx.commands, key)) {
+          if (command->key_selects_menu) {
+            selected = command->menu;
+            DrawMenuBar(screen, selected);
+          }
+          return command->code;
+        }
         if (const int menu = PullDownForLetter(key); menu > 0) {
           selected = menu;
           DrawMenuBar(screen, selected);

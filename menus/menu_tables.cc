@@ -1,8 +1,9 @@
 #include "menus/menu_tables.hh"
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
-#include "menus/command_codes.hh"
 #include "text/cp437.hh"
 
 namespace bukiva {
@@ -30,187 +31,67 @@ const BarMenu& BarMenuAt(int menu) {
 
 namespace {
 
-PullDownMenu Datei() {
-  return {.column = 3, .row = 7, .width = 22, .height = 12,
-          .title = "DATEI", .title_column = 11, .title_row = 8,
-          .separator_column = 4, .separator_row = 9, .separator_length = 20,
-          .item_column = 4,
-          .items = {
-              {.code = codes::kLoadCatalogue, .row = 10, .label = Cp("Laden           F3"),
-               .hot_letter = 'L', .hot_column = 5, .key = 'L',
-               .status = Cp("Einladen einer Datei von Diskette/Platte")},
-              {.code = codes::kNewCatalogue, .row = 11, .label = Cp("Neue Datei anlegen"),
-               .hot_letter = 'N', .hot_column = 5, .key = 'N',
-               .status = Cp("Erstellung einer neuen Datei")},
-              {.code = codes::kShowDirectory, .row = 13, .label = Cp("Verzeichnis       "),
-               .hot_letter = 'V', .hot_column = 5, .key = 'V',
-               .status = Cp("Aktuelles DOS Verzeichnis ansehen")},
-              {.code = codes::kDeleteCatalogue, .row = 14, .label = Cp("Löschen           "),
-               .status = Cp("Datei auf dem Datenträger löschen")},
-              {.code = codes::kRenameCatalogue, .row = 15, .label = Cp("Umbenennen        "),
-               .hot_letter = 'U', .hot_column = 5, .key = 'U',
-               .status = Cp("Derzeitige Datei umbenennen")},
-              {.code = codes::kOsShell, .row = 17, .label = Cp("OS shell          "),
-               .hot_letter = 'O', .hot_column = 5, .key = 'O',
-               .status = Cp("Aufruf des Betriebssystems")},
-          }};
+// Where each pull-down stands and what heads it; the rest follows from its commands. The titles
+// are placed by hand: centred in some windows, flush left with leading blanks in others.
+struct PullDownFrame {
+  int column, row;  // top left corner of the frame
+  const char* title;
+  int title_column;
+  bool takes_keys;  // the commands' function keys, Ins and Del choose items here too
+};
+
+const PullDownFrame& FrameOf(int menu) {
+  static const std::array<PullDownFrame, kPullDownCount> frames = {{
+      {3, 7, "DATEI", 11, false},
+      {25, 14, "KARTEIKARTE", 29, true},
+      {42, 10, "SUCHEN", 52, false},
+      {30, 10, "MARKIEREN", 39, false},
+      {9, 12, "       AUSDRUCKEN", 10, false},
+      {60, 11, "      SETUP", 61, false},
+  }};
+  if (menu < 1 || menu > kPullDownCount) throw std::out_of_range("pull-down menu number");
+  return frames[menu - 1];
 }
 
-PullDownMenu Karteikarte() {
-  return {.column = 25, .row = 14, .width = 19, .height = 8,
-          .title = "KARTEIKARTE", .title_column = 29, .title_row = 15,
-          .separator_column = 26, .separator_row = 16, .separator_length = 17,
-          .item_column = 26,
-          .items = {
-              {.code = codes::kEditCard, .row = 17, .label = Cp("Editieren    F2"),
-               .hot_letter = 'E', .hot_column = 27, .key = 'E', .extra_keys = {keys::kF2},
-               .status = Cp("Die Daten der aktuellen Karteikarte nachbearbeiten")},
-              {.code = codes::kNewCard, .row = 18, .label = Cp("Neu      INS,F4"),
-               .hot_letter = 'N', .hot_column = 27, .key = 'N',
-               .extra_keys = {keys::kF4, keys::kIns},
-               .status = Cp("Eine neue Karte an das Ende der Datei anfügen")},
-              {.code = codes::kDeleteCard, .row = 19, .label = Cp("Löschen  DEL,F8"),
-               .hot_letter = 'L', .hot_column = 27, .key = 'L',
-               .extra_keys = {keys::kF8, keys::kDel},
-               .status = Cp("Die aktuelle Karte aus der Datei löschen")},
-              {.code = codes::kDuplicateCard, .row = 20, .label = Cp("Duplizieren    "),
-               .hot_letter = 'D', .hot_column = 27, .key = 'D',
-               .status = Cp("Die aktuelle Karte an das Ende der Datei duplizieren")},
-          }};
-}
-
-PullDownMenu Suchfunktionen() {
-  return {.column = 42, .row = 10, .width = 27, .height = 13,
-          .title = "SUCHEN", .title_column = 52, .title_row = 11,
-          .separator_column = 43, .separator_row = 12, .separator_length = 25,
-          .item_column = 43,
-          .items = {
-              {.code = codes::kSearchAuthor, .row = 13, .label = Cp("nach Autor       suchen"),
-               .hot_letter = 'A', .hot_column = 49, .key = 'A',
-               .status = Cp("Eine Karte anhand des Autors auffinden")},
-              {.code = codes::kSearchTitle, .row = 14, .label = Cp("nach Titel       suchen"),
-               .hot_letter = 'T', .hot_column = 49, .key = 'T',
-               .status = Cp("Eine Karte anhand eines Titels auffinden")},
-              {.code = codes::kSearchSubject, .row = 15, .label = Cp("nach Sachgebiet  suchen"),
-               .hot_letter = 'S', .hot_column = 49, .key = 'S',
-               .status = Cp("Eine Karte anhand eines Sachgebiets auffinden")},
-              {.code = codes::kSearchIsbn, .row = 16, .label = Cp("nach ISBN        suchen"),
-               .hot_letter = 'I', .hot_column = 49, .key = 'I',
-               .status = Cp("Eine Karte anhand einer ISBN-Bezeichnung auffinden")},
-              {.code = codes::kSearchBorrower, .row = 17, .label = Cp("nach Verleiher   suchen"),
-               .hot_letter = 'r', .hot_column = 51, .key = 'R',
-               .status = Cp("Eine Karte anhand eines Leihers auffinden")},
-              {.code = codes::kNextCard, .row = 18, .label = Cp("Vorwärts blättern  PgDn"),
-               .hot_letter = 'V', .hot_column = 44, .key = 'V',
-               .status = Cp("Eine Karte vorwärts blättern")},
-              {.code = codes::kPreviousCard, .row = 19, .label = Cp("Zurück   blättern  PgUp"),
-               .hot_letter = 'u', .hot_column = 45, .key = 'U',
-               .status = Cp("Eine Karte zurück blättern")},
-              {.code = codes::kFirstCard, .row = 20, .label = Cp("Erste  Karte           "),
-               .hot_letter = 'E', .hot_column = 44, .key = 'E',
-               .status = Cp("Zur ersten Karte der Datei blättern")},
-              {.code = codes::kLastCard, .row = 21, .label = Cp("Letzte Karte           "),
-               .hot_letter = 'z', .hot_column = 47, .key = 'Z',
-               .status = Cp("Zur letzten Karte der Datei blättern")},
-          }};
-}
-
-PullDownMenu Markieren() {
-  return {.column = 30, .row = 10, .width = 30, .height = 14,
-          .title = "MARKIEREN", .title_column = 39, .title_row = 11,
-          .separator_column = 31, .separator_row = 12, .separator_length = 28,
-          .item_column = 31,
-          .items = {
-              {.code = codes::kMarkCard, .row = 13, .label = Cp("Markiere Karte           +"),
-               .hot_letter = 'M', .hot_column = 32, .key = 'M',
-               .status = Cp("Aktuelle Karte markieren")},
-              {.code = codes::kUnmarkCard, .row = 14, .label = Cp("Karte nicht markieren    -"),
-               .hot_letter = 'K', .hot_column = 32, .key = 'K',
-               .status = Cp("An der aktuelle Karte die Markierung entfernen")},
-              {.code = codes::kMarkByAuthor, .row = 15, .label = Cp("nach Autor      markieren "),
-               .hot_letter = 'c', .hot_column = 34, .key = 'C',
-               .status = Cp("Karten anhand eines Suchworts im Feld Autor markieren")},
-              {.code = codes::kMarkByTitle, .row = 16, .label = Cp("nach Titel      markieren "),
-               .hot_letter = 'T', .hot_column = 37, .key = 'T',
-               .status = Cp("Karten anhand eines Suchworts im Feld Titel markieren")},
-              {.code = codes::kMarkBySubject, .row = 17, .label = Cp("nach Sachgebiet markieren "),
-               .hot_letter = 'S', .hot_column = 37, .key = 'S',
-               .status = Cp("Karten anhand eines Suchworts im Feld Sachgebiet markieren")},
-              {.code = codes::kMarkByBorrower, .row = 18, .label = Cp("nach Geliehen   markieren "),
-               .hot_letter = 'G', .hot_column = 37, .key = 'G',
-               .status = Cp("Karten anhand eines Suchworts im Feld Geliehen von markieren")},
-              {.code = codes::kUnmarkAll, .row = 19, .label = Cp("Alle Markierungen aufheben"),
-               .hot_letter = 'l', .hot_column = 33, .key = 'L',
-               .status = Cp("Alle Markierungen der Datei werden aufgehoben")},
-              {.code = codes::kNextMarked, .row = 20, .label = Cp("Nächste   markierte Karte "),
-               .hot_letter = 'N', .hot_column = 32, .key = 'N',
-               .status = Cp("Zur nächsten markierten Karten blättern")},
-              {.code = codes::kPreviousMarked, .row = 21, .label = Cp("Vorherige markierte Karte "),
-               .hot_letter = 'V', .hot_column = 32, .key = 'V',
-               .status = Cp("Zur vorherigen markierten Karte blättern")},
-              {.code = codes::kExportMarked, .row = 22, .label = Cp("markierte -> datei        "),
-               .status = Cp("Alle markierten Karten in einer externen Datei sichern")},
-          }};
-}
-
-PullDownMenu Ausdrucken() {
-  return {.column = 9, .row = 12, .width = 26, .height = 9,
-          .title = "       AUSDRUCKEN", .title_column = 10, .title_row = 13,
-          .separator_column = 10, .separator_row = 14, .separator_length = 24,
-          .item_column = 10,
-          .items = {
-              {.code = codes::kPrintCard, .row = 15, .label = Cp("Aktuelle Karte drucken"),
-               .hot_letter = 'A', .hot_column = 11, .key = 'A',
-               .status = Cp("Ausdruck der gerade aktuellen Karteikarte")},
-              {.code = codes::kPrintAllCards, .row = 16, .label = Cp("Alle Karten drucken   "),
-               .hot_letter = 'l', .hot_column = 12, .key = 'L',
-               .status = Cp("Ausdruck aller Karten der Datei")},
-              {.code = codes::kPrintMarkedCards, .row = 17, .label = Cp("Markierte drucken     "),
-               .hot_letter = 'M', .hot_column = 11, .key = 'M',
-               .status = Cp("Ausdruck aller markierten Karten der Datei")},
-              {.code = codes::kPrintTitleList, .row = 18, .label = Cp("Liste aller Titel     "),
-               .hot_letter = 'i', .hot_column = 12, .key = 'I',
-               .status = Cp("Ausdruck einer Liste aller Titel")},
-              {.code = codes::kPrintMarkedTitleList, .row = 19,
-               .label = Cp("Liste der markierten  "), .hot_letter = 'd', .hot_column = 17,
-               .key = 'D',
-               .status = Cp("Ausdruck einer Liste mit den Titeln aller markierten Karten")},
-          }};
-}
-
-PullDownMenu Setup(int shadow) {
-  return {.column = 60, .row = 11, .width = 18, .height = 8,
-          .title = "      SETUP", .title_column = 61, .title_row = 12,
-          .separator_column = 61, .separator_row = 13, .separator_length = 16,
-          .item_column = 61,
-          .items = {
-              {.code = codes::kMenuColours, .row = 14, .label = Cp("Pop-up-Menü   "),
-               .hot_letter = 'P', .hot_column = 62, .key = 'P',
-               .status = Cp("Einstellen der Farbe der Menüfenster")},
-              {.code = codes::kMessageColours, .row = 15, .label = Cp("Nachrichten   "),
-               .hot_letter = 'N', .hot_column = 62, .key = 'N',
-               .status = Cp("Einstellen der Farbe der Nachrichtenfenster")},
-              {.code = codes::kToggleShadow, .row = 16,
-               .label = Cp(shadow == 1 ? "Menüschatten √" : "Menüschatten  "), .hot_letter = 'M',
-               .hot_column = 62, .key = 'M', .status = Cp("Menüschatten aktivieren/deaktivieren")},
-              {.code = codes::kInfo, .row = 17, .label = Cp("Info       F10"), .hot_letter = 'I',
-               .hot_column = 62, .key = 'I',
-               .status = Cp("Informationen über Datei und Datenträger anzeigen")},
-          }};
+MenuItem ItemOf(const MenuCommand& command, const PullDownFrame& frame, int item_column, int row,
+                int shadow) {
+  MenuItem item{.code = command.code, .row = row, .label = Cp(command.label)};
+  // "√" is code 251 in code page 437.
+  if (command.shows_shadow_tick && shadow == 1 && !item.label.empty()) item.label.back() = '\xFB';
+  if (command.hot_letter != 0) {
+    item.hot_letter = static_cast<uint8_t>(command.hot_letter);
+    const size_t at = item.label.find(command.hot_letter);
+    // Blank, label: the letter's column counts the leading blank.
+    item.hot_column = item_column + 1 + static_cast<int>(at == std::string::npos ? 0 : at);
+    item.key = static_cast<char>(std::toupper(static_cast<unsigned char>(command.hot_letter)));
+  }
+  if (frame.takes_keys) item.extra_keys = command.keys;
+  item.status = Cp(command.status);
+  item.help_key = command.help_key;
+  return item;
 }
 
 }  // namespace
 
-PullDownMenu PullDownAt(int menu, int shadow) {
-  switch (menu) {
-    case 1: return Datei();
-    case 2: return Karteikarte();
-    case 3: return Suchfunktionen();
-    case 4: return Markieren();
-    case 5: return Ausdrucken();
-    case 6: return Setup(shadow);
+PullDownMenu PullDownAt(MenuCommands commands, int menu, int shadow) {
+  const PullDownFrame& frame = FrameOf(menu);
+  PullDownMenu p{.column = frame.column, .row = frame.row, .title = frame.title,
+                 .title_column = frame.title_column, .title_row = frame.row + 1,
+                 .separator_column = frame.column + 1, .separator_row = frame.row + 2,
+                 .item_column = frame.column + 1};
+  int row = p.separator_row;
+  size_t widest = 0;
+  for (const MenuCommand& command : commands) {
+    if (command.menu != menu) continue;
+    row += command.blank_row_before ? 2 : 1;
+    p.items.push_back(ItemOf(command, frame, p.item_column, row, shadow));
+    widest = std::max(widest, p.items.back().label.size());
   }
-  throw std::out_of_range("pull-down menu number");
+  // Frame, blank, label, blank, frame; the bottom frame right under the last item.
+  p.width = static_cast<int>(widest) + 4;
+  p.height = row + 1 - p.row + 1;
+  p.separator_length = p.width - 2;
+  return p;
 }
 
 }  // namespace bukiva

@@ -14,9 +14,9 @@ void ShowStatusText(Screen& screen, const std::string& text) {
 
 namespace {
 
-void DrawPullDown(Screen& screen, const PullDownMenu& menu, const MenuState& state) {
-  const int fg = state.menu_foreground;
-  const int bg = state.menu_background;
+void DrawPullDown(Screen& screen, const PullDownMenu& menu, const ColourSettings& colours) {
+  const int fg = colours.menu_foreground;
+  const int bg = colours.menu_background;
   screen.WriteAt(menu.title_column, menu.title_row, fg, bg, menu.title);
   // "─" is code 196 in code page 437.
   screen.WriteAt(menu.separator_column, menu.separator_row, fg, bg,
@@ -52,18 +52,18 @@ int ItemForKey(const PullDownMenu& menu, KeyCode key) {
 }  // namespace
 
 int RunPullDown(MenuContext& ctx, int menu_number) {
-  const PullDownMenu menu = PullDownAt(menu_number, ctx.state.shadow);
+  const PullDownMenu menu = PullDownAt(ctx.commands, menu_number, ctx.colours.shadow);
   const int count = static_cast<int>(menu.items.size());
   Screen& screen = ctx.screen;
 
   const auto handle = ctx.windows.Create(menu.column, menu.row, menu.width, menu.height);
   if (!handle) return 0;
-  const uint8_t attr = MakeAttr(ctx.state.menu_foreground, ctx.state.menu_background);
+  const uint8_t attr = MakeAttr(ctx.colours.menu_foreground, ctx.colours.menu_background);
   ctx.windows.SetColours(*handle, attr, attr, attr);
   ctx.windows.SetFrameStyle(*handle, 0);
-  if (ctx.state.shadow == 1) ctx.windows.SetShadow(*handle);
+  if (ctx.colours.shadow == 1) ctx.windows.SetShadow(*handle);
   ctx.windows.Show(*handle);
-  DrawPullDown(screen, menu, ctx.state);
+  DrawPullDown(screen, menu, ctx.colours);
 
   int highlighted = 1;
   int chosen = -1;
@@ -96,7 +96,7 @@ int RunPullDown(MenuContext& ctx, int menu_number) {
         chosen = 0;
         break;
       case keys::kF1:
-        if (ctx.show_help) ctx.show_help(menu_number, highlighted);
+        if (ctx.show_help) ctx.show_help(menu.items[highlighted - 1].help_key);
         break;
       default:
         if (const int k = ItemForKey(menu, key); k > 0) chosen = k;

@@ -6,9 +6,9 @@ namespace bukiva {
 
 bool PrinterReady(Printer& printer) { return printer.Ready(); }
 
-void PrintCommand(PrintServices& services, const PrintRequest& request, int job) {
+void PrintCommand(PrintServices& services, const PrintRequest& request, PrintJob job) {
   services.dialogs.SetMessageColours(request.message_foreground, request.message_background);
-  if (request.catalogue_name.empty()) {
+  if (request.card_file.empty()) {
     services.dialogs.MessageBox(Cp("Keine Datei in Bearbeitung."));
     return;
   }
@@ -16,25 +16,23 @@ void PrintCommand(PrintServices& services, const PrintRequest& request, int job)
     services.dialogs.MessageBox(Cp("Der Drucker ist nicht bereit !"));
     return;
   }
-  const std::string& name = request.catalogue_name;
+  const std::string& card_file = request.card_file;
   const int f = request.message_foreground, b = request.message_background;
   switch (job) {
-    case 1:
-      PrintCurrentCard(services, name, request.current_card);
+    case PrintJob::kCurrentCard:
+      PrintCurrentCard(services, card_file, request.current_card);
       break;
-    case 2:
-      PrintAllCards(services, name, f, b);
+    case PrintJob::kAllCards:
+      PrintAllCards(services, card_file, f, b);
       break;
-    case 3:
-      PrintMarkedCards(services, name, f, b);
+    case PrintJob::kMarkedCards:
+      PrintMarkedCards(services, card_file, f, b);
       break;
-    case 4:
-      PrintTitleList(services, name, f, b);
+    case PrintJob::kTitleList:
+      PrintTitleList(services, card_file, f, b);
       break;
-    case 5:
-      PrintMarkedTitleList(services, name, f, b);
-      break;
-    default:
+    case PrintJob::kMarkedTitleList:
+      PrintMarkedTitleList(services, card_file, f, b);
       break;
   }
 }

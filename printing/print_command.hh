@@ -10,7 +10,7 @@ namespace bukiva {
 
 // What a job needs of the program-wide state.
 struct PrintRequest {
-  std::string catalogue_name;  // empty: no catalogue open
+  std::string card_file;  // of the open catalogue; empty: no catalogue open
   int32_t current_card = 0;
   int message_foreground = 15;
   int message_background = 3;
@@ -18,8 +18,8 @@ struct PrintRequest {
 
 bool PrinterReady(Printer& printer);
 
-// Job 1 the current card, 2 all cards, 3 the marked cards, 4 the title list, 5 the title list
-// of the marked cards.
-void PrintCommand(PrintServices& services, const PrintRequest& request, int job);
+enum class PrintJob { kCurrentCard = 1, kAllCards, kMarkedCards, kTitleList, kMarkedTitleList };
+
+void PrintCommand(PrintServices& services, const PrintRequest& request, PrintJob job);
 
 }  // namespace bukiva

@@ -154,20 +154,20 @@ void PrinterErrorBox(SaaWindows& windows, Keyboard& keyboard, int& abort_flag) {
   abort_flag = 1;
 }
 
-void PrintCurrentCard(PrintServices& services, const std::string& catalogue_name, int32_t k) {
+void PrintCurrentCard(PrintServices& services, const std::string& card_file, int32_t k) {
   JobOutput out(services, 0, 0);
   RunJob(out, [&] {
-    const CardRecord card = ReadCard(catalogue_name, k);
+    const CardRecord card = ReadCard(card_file, k);
     out.CardBlock(FieldsOfCard(card), k + 1, 3);
   });
 }
 
-void PrintAllCards(PrintServices& services, const std::string& catalogue_name,
+void PrintAllCards(PrintServices& services, const std::string& card_file,
                    int message_foreground, int message_background) {
   JobOutput out(services, message_foreground, message_background);
   RunJob(out, [&] {
-    const int32_t n = ReadLastIndex(catalogue_name);
-    CardFileScanner cards(catalogue_name);
+    const int32_t n = ReadLastIndex(card_file);
+    CardFileScanner cards(card_file);
     int32_t i = 0;
     while (i <= n) {
       if (!out.CardBlock(FieldsOfSlot(cards.Slot(i)), i + 1, 1) || !out.EmptyLines(7)) return;
@@ -180,13 +180,13 @@ void PrintAllCards(PrintServices& services, const std::string& catalogue_name,
   });
 }
 
-void PrintMarkedCards(PrintServices& services, const std::string& catalogue_name,
+void PrintMarkedCards(PrintServices& services, const std::string& card_file,
                       int message_foreground, int message_background) {
   JobOutput out(services, message_foreground, message_background);
   RunJob(out, [&] {
-    const int32_t n = ReadLastIndex(catalogue_name);
-    MarkFileScanner marks(catalogue_name);
-    CardFileScanner cards(catalogue_name);
+    const int32_t n = ReadLastIndex(card_file);
+    MarkFileScanner marks(card_file);
+    CardFileScanner cards(card_file);
     bool first_on_sheet = true;
     for (int32_t i = 0; i <= n; ++i) {
       if (!marks.Marked(i)) continue;
@@ -202,14 +202,14 @@ void PrintMarkedCards(PrintServices& services, const std::string& catalogue_name
   });
 }
 
-void PrintTitleList(PrintServices& services, const std::string& catalogue_name,
+void PrintTitleList(PrintServices& services, const std::string& card_file,
                     int message_foreground, int message_background) {
   JobOutput out(services, message_foreground, message_background);
   RunJob(out, [&] {
-    const int32_t n = ReadLastIndex(catalogue_name);
+    const int32_t n = ReadLastIndex(card_file);
     const std::string heading = "Karteikarten-Titel", rule(75, '-');
     if (!out.Line(heading) || !out.Line(rule)) return;
-    CardFileScanner cards(catalogue_name);
+    CardFileScanner cards(card_file);
     int t = 0;
     for (int32_t i = 0; i <= n; ++i) {
       const uint8_t* slot = cards.Slot(i);
@@ -223,15 +223,15 @@ void PrintTitleList(PrintServices& services, const std::string& catalogue_name,
   });
 }
 
-void PrintMarkedTitleList(PrintServices& services, const std::string& catalogue_name,
+void PrintMarkedTitleList(PrintServices& services, const std::string& card_file,
                           int message_foreground, int message_background) {
   JobOutput out(services, message_foreground, message_background);
   RunJob(out, [&] {
-    const int32_t n = ReadLastIndex(catalogue_name);
+    const int32_t n = ReadLastIndex(card_file);
     const std::string heading = "Liste der Titel aller markierten Karten", rule(79, '-');
     if (!out.Line(heading) || !out.Line(rule)) return;
-    MarkFileScanner marks(catalogue_name);
-    CardFileScanner cards(catalogue_name);
+    MarkFileScanner marks(card_file);
+    CardFileScanner cards(card_file);
     int lines = 3;
     for (int32_t i = 0; i <= n; ++i) {
       if (!marks.Marked(i)) continue;

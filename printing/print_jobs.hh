@@ -23,18 +23,18 @@ struct PrintServices {
 void PrinterErrorBox(SaaWindows& windows, Keyboard& keyboard, int& abort_flag);
 
 // Lines 3-23 of card k's block.
-void PrintCurrentCard(PrintServices& services, const std::string& catalogue_name, int32_t k);
+void PrintCurrentCard(PrintServices& services, const std::string& card_file, int32_t k);
 // Two cards a sheet, a sheet change after each pair.
-void PrintAllCards(PrintServices& services, const std::string& catalogue_name,
+void PrintAllCards(PrintServices& services, const std::string& card_file,
                    int message_foreground, int message_background);
 // The cards marked 1, two a sheet, a form feed and a sheet change after each pair.
-void PrintMarkedCards(PrintServices& services, const std::string& catalogue_name,
+void PrintMarkedCards(PrintServices& services, const std::string& card_file,
                       int message_foreground, int message_background);
 // Heading and one title line per card, 61 a sheet.
-void PrintTitleList(PrintServices& services, const std::string& catalogue_name,
+void PrintTitleList(PrintServices& services, const std::string& card_file,
                     int message_foreground, int message_background);
 // Heading and one title line per marked card, 57 a sheet.
-void PrintMarkedTitleList(PrintServices& services, const std::string& catalogue_name,
+void PrintMarkedTitleList(PrintServices& services, const std::string& card_file,
                           int message_foreground, int message_background);
 
 }  // namespace bukiva

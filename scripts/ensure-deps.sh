@@ -1,13 +1,27 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, when run as root;
-# otherwise names the missing ones. Without root, only missing build packages are an error:
-# the tests that need the optional ones skip themselves.
+# Installs the Debian packages that BUKIVA needs, when run as root; otherwise names the missing
+# ones. `ensure-deps.sh run` (for `make run`): only what the program needs to build, so the first
+# start stays quick. `ensure-deps.sh test` (for `make test`): also the test tools; the optional
+# ones are the outside programs that judge our output, and their tests skip themselves without
+# them. Without root, only missing required packages are an error.
 set -e
-need="cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3 libcli11-dev nlohmann-json3-dev libcsv-dev libicu-dev python3-pybtex"
-command -v ninja >/dev/null 2>&1 || need="$need ninja-build"
+mode=${1:-test}
+
+# Building the program: compiler, terminal library, the command line's libraries, ICU for
+# transliteration.
+build="cmake g++ make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev libcsv-dev libicu-dev"
+command -v ninja >/dev/null 2>&1 || build="$build ninja-build"
+# Tests: GoogleTest, tmux for the end-to-end tests, python3 to drive them, pybtex to read BibTeX.
+test_need="libgtest-dev tmux python3 python3-pybtex"
 # The spooler test prints through CUPS to its PDF printer and reads the PDF back; mandoc lints
 # the man pages; dpkg-dev computes the Debian package's dependencies (`make package`).
-optional="cups cups-client printer-driver-cups-pdf poppler-utils mandoc dpkg-dev"
+test_optional="cups cups-client printer-driver-cups-pdf poppler-utils mandoc dpkg-dev"
+
+if [ "$mode" = run ]; then
+  need=$build; optional=""
+else
+  need="$build $test_need"; optional=$test_optional
+fi
 
 missing_of() {
   for pkg in "$@"; do
@@ -26,8 +40,8 @@ if [ "$(id -u)" = 0 ]; then
   exit 0
 fi
 if [ -n "$missing_optional" ]; then
-  echo "For the CUPS printing test, the man page check and make package:" \
-    "sudo apt-get install$missing_optional"
+  echo "For the tests that run outside programs (printing, man pages, spreadsheets, TeX," \
+    "browser) and make package: sudo apt-get install$missing_optional"
 fi
 if [ -n "$missing" ]; then
   echo "Missing Debian packages:$missing"

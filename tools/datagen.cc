@@ -109,7 +109,7 @@ void WriteTextFile(const std::string& path, const std::string& bytes) {
 void WriteSampleCatalogue(const std::vector<SampleBook>& books, const std::string& out_dir) {
   const std::string catalogue = out_dir + "/BUKIVA.BIB";
   RecordFileWriter cards(catalogue, kSlotBytes);
-  RecordFileWriter marks(CompanionName(catalogue, "MAR"), kMarkRecordBytes);
+  RecordFileWriter marks(CatalogueFiles::Of(catalogue).mark, kMarkRecordBytes);
   for (const SampleBook& book : books) {
     cards.AddCard(book.card);
     marks.AddMark(book.marked ? 1 : 0);

@@ -49,7 +49,7 @@ void CountFile(const uint8_t* data, size_t size) {
   static const Scratch scratch;
   if (scratch.dir.empty()) return;
   const std::string name = (scratch.dir / "F.BIB").string();
-  const std::string count = CompanionName(name, "TAG");
+  const std::string count = CatalogueFiles::Of(name).count;
   const int fd = ::open(count.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return;
   const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size);

@@ -32,7 +32,7 @@ TEST_F(CardCommandsTest, NewCardLeftWithEscInAuthorIsDiscarded) {
   EXPECT_EQ(ReadLastIndex("B.BIB"), 2);
   EXPECT_EQ(app.session.current_card, 2);
   EXPECT_EQ(RowText(app.screen, 4, 17, 28), "Mann, Thomas");
-  EXPECT_EQ(app.session.menu_to_open, 1);
+  EXPECT_EQ(app.loop.menu_to_open, 1);
 }
 
 TEST_F(CardCommandsTest, NewCardWithTitleAndBlankAuthorIsStored) {
@@ -43,7 +43,7 @@ TEST_F(CardCommandsTest, NewCardWithTitleAndBlankAuthorIsStored) {
   EXPECT_EQ(Title(3), "Der Stechlin");
   EXPECT_EQ(Author(3), " ");
   EXPECT_EQ(app.session.current_card, 3);
-  EXPECT_EQ(app.session.menu_to_open, 2);
+  EXPECT_EQ(app.loop.menu_to_open, 2);
   EXPECT_EQ(ReadMark("B.BIB", 3), 0);
   EXPECT_EQ(FileSize("B.BIB"), 4u * 1152);
   EXPECT_EQ(app.screen.Cursor(), CursorShape::Hidden);
@@ -87,7 +87,7 @@ TEST_F(CardCommandsTest, EditLeftWithEscStillWritesTheChangedFields) {
   EXPECT_EQ(Author(1), "Zafka, Franz");
   EXPECT_EQ(Title(1), "Der Process");
   EXPECT_EQ(RowText(app.screen, 4, 17, 28), "Zafka, Franz");
-  EXPECT_EQ(app.session.menu_to_open, 2);
+  EXPECT_EQ(app.loop.menu_to_open, 2);
 }
 
 TEST_F(CardCommandsTest, DuplicateAppendsACopyUnmarked) {

@@ -50,7 +50,7 @@ TEST_F(CatalogueCommandsTest, LoadWithEscKeepsTheOpenCatalogueAndItsCard) {
   EXPECT_EQ(app.session.catalogue_name, "B.BIB");
   EXPECT_EQ(app.session.current_card, 2);
   EXPECT_TRUE(app.screen.SaveAll() == before);
-  EXPECT_EQ(app.session.menu_to_open, 1);
+  EXPECT_EQ(app.loop.menu_to_open, 1);
 }
 
 TEST_F(CatalogueCommandsTest, LoadOpensTheChosenCatalogueAtCardZero) {
@@ -110,7 +110,7 @@ TEST_F(CatalogueCommandsTest, NewCatalogueAbandoningTheFirstCardEndsWithTheMarkF
   EXPECT_FALSE(Exists("NEU.BIB"));
   EXPECT_FALSE(Exists("NEU.MAR"));
   EXPECT_FALSE(app.session.CatalogueOpen());
-  EXPECT_EQ(app.session.menu_to_open, 1);
+  EXPECT_EQ(app.loop.menu_to_open, 1);
 }
 
 // Typed in code page 437, named on the disk in UTF-8 like every other file name.
@@ -234,7 +234,7 @@ TEST_F(CatalogueCommandsTest, InfoWindowShowsTheCardCount) {
       .Key(13);
   Dispatch(app, codes::kInfoKey);
   EXPECT_TRUE(app.screen.SaveAll() == before);
-  EXPECT_EQ(app.session.menu_to_open, 6);
+  EXPECT_EQ(app.loop.menu_to_open, 6);
 
   app.session.catalogue_name.clear();
   terminal.Check([&] { EXPECT_EQ(RowText(app.screen, 11, 55, 60), "     0"); }).Key(' ');

@@ -1,6 +1,7 @@
 // The palette window at its cells, its keys, and the SETUP commands in the running program.
 #include <gtest/gtest.h>
 
+#include "app/program.hh"
 #include "menus/colour_chooser.hh"
 #include "text/cp437.hh"
 #include "screen/memory_terminal.hh"
@@ -181,7 +182,7 @@ TEST_F(SetupCommandsTest, MenuColoursAreTakenAndWrittenToTheProfile) {
   });
   terminal.Scan(kRight).Key('h').Scan(kRight).Scan(kDown).Key(13);
   terminal.Check([&] {
-    EXPECT_EQ(app.session.menu_to_open, 6);
+    EXPECT_EQ(app.loop.menu_to_open, 6);
     EXPECT_EQ(RowText(app.screen, 24, 66, 72), " SETUP ");
     EXPECT_FALSE(ScreenContains(app.screen, "Farbpalette"));
   });
@@ -203,8 +204,8 @@ TEST_F(SetupCommandsTest, MessageColoursReachTheMenusAndCancelChangesNothing) {
   terminal.Check([&] {
     EXPECT_EQ(app.session.colours.message_foreground, 14);
     EXPECT_EQ(app.session.colours.message_background, 2);
-    EXPECT_EQ(app.menu_state.message_foreground, 14);
-    EXPECT_EQ(app.menu_state.message_background, 2);
+    EXPECT_EQ(MenuContextOf(app).colours.message_foreground, 14);
+    EXPECT_EQ(MenuContextOf(app).colours.message_background, 2);
   });
   // The next palette opens in the new message colours.
   terminal.Key('S').Key('P').Check([&] { EXPECT_EQ(AttrAt(app.screen, 35, 9), 0x2E); });

@@ -100,21 +100,21 @@ TEST(StatusBoxTest, StaysOnTheScreenWithoutWaiting) {
 struct YesNoCase {
   const char* name;
   std::vector<uint8_t> keys;  // KeyCodes as the terminal delivers them (extended: scan + 128)
-  int answer;
+  Answer answer;
 };
 
 TEST(AskYesNoTest, AnswersByKey) {
   const std::vector<YesNoCase> cases = {
-      {"Enter at once", {13}, 1},
-      {"Right then Enter", {205, 13}, 0},
-      {"Right twice then Enter", {205, 205, 13}, 1},
-      {"Left then Enter", {203, 13}, 0},
-      {"j", {'j'}, 1},
-      {"J after Right", {205, 'J'}, 1},
-      {"n", {'n'}, 0},
-      {"N", {'N'}, 0},
-      {"Esc", {27}, 0},
-      {"other keys ignored", {'x', ' ', 13}, 1},
+      {"Enter at once", {13}, Answer::kYes},
+      {"Right then Enter", {205, 13}, Answer::kNo},
+      {"Right twice then Enter", {205, 205, 13}, Answer::kYes},
+      {"Left then Enter", {203, 13}, Answer::kNo},
+      {"j", {'j'}, Answer::kYes},
+      {"J after Right", {205, 'J'}, Answer::kYes},
+      {"n", {'n'}, Answer::kNo},
+      {"N", {'N'}, Answer::kNo},
+      {"Esc", {27}, Answer::kNo},
+      {"other keys ignored", {'x', ' ', 13}, Answer::kYes},
   };
   for (const YesNoCase& c : cases) {
     DialogBench b;
@@ -144,7 +144,7 @@ TEST(AskYesNoTest, MouseMovesSelectAndTheRightButtonIsIgnored) {
     EXPECT_EQ(AttrAt(b.screen, 36, 13), 0x3B);
   });
   mouse_terminal.Mouse(45, 13, true, false).Mouse(45, 13, false, false);
-  EXPECT_EQ(dialogs.AskYesNo(Cp(" Aktuelle Karte löschen ? ")), 0);
+  EXPECT_EQ(dialogs.AskYesNo(Cp(" Aktuelle Karte löschen ? ")), Answer::kNo);
 }
 
 TEST(AskYesNoTest, WindowGeometryAndButtons) {
@@ -161,7 +161,7 @@ TEST(AskYesNoTest, WindowGeometryAndButtons) {
     EXPECT_EQ(AttrAt(s, 43, 13), 0x3E);  // label "ein": yellow on cyan
     EXPECT_EQ(AttrAt(s, 61, 11), 0x08);  // shadow
   }).Key(27);
-  EXPECT_EQ(b.dialogs.AskYesNo(Cp(" Wollen Sie die Datei wirklich löschen ? ")), 0);
+  EXPECT_EQ(b.dialogs.AskYesNo(Cp(" Wollen Sie die Datei wirklich löschen ? ")), Answer::kNo);
   EXPECT_EQ(b.screen.SaveAll(), before);
 }
 
@@ -176,7 +176,7 @@ TEST(AskYesNoTest, MonochromeButtons) {
     EXPECT_EQ(AttrAt(s, 37, 13), 0x07);  // "a"
     EXPECT_EQ(AttrAt(s, 42, 13), 0x70);  // "Nein" selected
   }).Key(13);
-  EXPECT_EQ(b.dialogs.AskYesNo(Cp(" Aktuelle Karte löschen ? ")), 0);
+  EXPECT_EQ(b.dialogs.AskYesNo(Cp(" Aktuelle Karte löschen ? ")), Answer::kNo);
 }
 
 }  // namespace

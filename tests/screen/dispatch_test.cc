@@ -1,13 +1,9 @@
 // The dispatcher: which menu each command preselects afterwards.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
 #include <string>
 
-#include "app/dispatch_table.hh"
 #include "app/program.hh"
-#include "menus/menu_tables.hh"
 #include "tests/support/app_fixture.hh"
 
 namespace bukiva::test {
@@ -37,35 +33,19 @@ TEST_F(DispatchTest, EachCodePreselectsItsMenu) {
   for (const Case& c : cases) {
     // Answers for any message box a command may show (no more marked cards, help missing).
     for (int i = 0; i < 3; ++i) terminal.Key(27);
-    app.session.menu_to_open = c.menu_before;
+    app.loop.menu_to_open = c.menu_before;
     Dispatch(app, c.code);
-    EXPECT_EQ(app.session.menu_to_open, c.menu_after) << c.code;
+    EXPECT_EQ(app.loop.menu_to_open, c.menu_after) << c.code;
   }
 }
 
 TEST_F(DispatchTest, LastCardWithoutCatalogueKeepsTheMenu) {
   StartUp(app);
   terminal.Key(13);
-  app.session.menu_to_open = 5;
+  app.loop.menu_to_open = 5;
   Dispatch(app, codes::kLastCard);
-  EXPECT_EQ(app.session.menu_to_open, 5);
+  EXPECT_EQ(app.loop.menu_to_open, 5);
   EXPECT_TRUE(terminal.ScriptDone());
-}
-
-// Every item of every pull-down names its own code, and the dispatcher has a row for it.
-TEST(DispatchTableTest, EveryMenuItemHasItsOwnRow) {
-  std::set<std::string> seen;
-  for (int menu = 1; menu <= kPullDownCount; ++menu) {
-    for (const MenuItem& item : PullDownAt(menu, 1).items) {
-      ASSERT_NE(item.code, nullptr) << "menu " << menu << " row " << item.row;
-      EXPECT_TRUE(seen.insert(item.code).second) << item.code << " twice";
-      const auto& table = DispatchTable();
-      const auto row = std::find_if(table.begin(), table.end(), [&](const DispatchRow& r) {
-        return r.code != nullptr && r.Matches(item.code);
-      });
-      EXPECT_NE(row, table.end()) << item.code << " has no row";
-    }
-  }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(ShellCommandTest, MainScreenIsBackAfterTheInterpreterEndsOrFailsToStart) 
     t.Check([&] { before = app.screen.SaveAll(); });
     t.Key('D').Key('O').Check([&] {
       EXPECT_EQ(app.screen.SaveAll(), before) << DumpScreen(app.screen);
-      EXPECT_EQ(app.session.menu_to_open, 1);
+      EXPECT_EQ(app.loop.menu_to_open, 1);
       EXPECT_EQ(app.screen.Cursor(), CursorShape::Hidden);
     });
     const int releases = terminal.Releases();

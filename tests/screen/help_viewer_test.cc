@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "menus/help_file.hh"
 #include "menus/help_viewer.hh"
 #include "text/cp437.hh"
 #include "screen/memory_terminal.hh"
@@ -33,7 +34,7 @@ struct HelpBench {
     for (int row = 1; row <= 25; ++row) screen.WriteChars(1, row, std::string(80, 'x'));
   }
   void Show(int major, int minor) {
-    ShowHelpTopic({screen, keyboard, ttt, dialogs, 15, 4}, major, minor);
+    ShowHelpTopic({screen, keyboard, ttt, dialogs, 15, 4}, HelpKey(major, minor));
   }
   TempDir dir;
   MemoryTerminal terminal;
@@ -171,7 +172,7 @@ TEST_F(HelpInProgramTest, F1InTheBarShowsTheMenuTopicAndPreselectsThatMenu) {
     EXPECT_EQ(RowText(app.screen, 8, 15, 31), "Karten bearbeiten");
   });
   terminal.Key(' ').Check([&] {
-    EXPECT_EQ(app.session.menu_to_open, 2);
+    EXPECT_EQ(app.loop.menu_to_open, 2);
     EXPECT_FALSE(ScreenContains(app.screen, "Karten bearbeiten"));
     EXPECT_EQ(RowText(app.screen, 24, 10, 22), " KARTEIKARTE ");
   });

@@ -55,10 +55,10 @@ TEST_F(MarkingTest, MarkAndUnmarkTheCurrentCardAndBeepOnRepeat) {
   Dispatch(app, codes::kMarkCardKey);
   EXPECT_EQ(Marks(), (std::vector<int>{0, 1, 0, 0}));
   EXPECT_EQ(MarkCell(), "*");
-  EXPECT_EQ(app.session.menu_to_open, 1);  // the hot key keeps the menu
+  EXPECT_EQ(app.loop.menu_to_open, 1);  // the hot key keeps the menu
   Dispatch(app, codes::kMarkCard);
   EXPECT_EQ(terminal.Bells(), 1);
-  EXPECT_EQ(app.session.menu_to_open, 4);
+  EXPECT_EQ(app.loop.menu_to_open, 4);
   Dispatch(app, codes::kUnmarkCard);
   EXPECT_EQ(Marks(), (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(MarkCell(), " ");
@@ -84,7 +84,7 @@ TEST_F(MarkingTest, MarkingByWordTwiceMarksTheUnionAndKeepsOldMarks) {
   Dispatch(app, codes::kMarkByAuthor);
   EXPECT_EQ(Marks(), (std::vector<int>{1, 0, 1, 1}));
   EXPECT_EQ(MarkCell(), "*");  // the current card is shown again
-  EXPECT_EQ(app.session.menu_to_open, 4);
+  EXPECT_EQ(app.loop.menu_to_open, 4);
   terminal.Text("novelle").Key(13);  // case counts: nothing more
   Dispatch(app, codes::kMarkBySubject);
   EXPECT_EQ(Marks(), (std::vector<int>{1, 0, 1, 1}));
@@ -111,7 +111,7 @@ TEST_F(MarkingTest, NextAndPreviousMarkedWithTheirEndMessages) {
   ExpectMessage("Anfang der Datei erreicht.");
   Dispatch(app, codes::kPreviousMarked);
   EXPECT_TRUE(terminal.ScriptDone());
-  EXPECT_EQ(app.session.menu_to_open, 4);
+  EXPECT_EQ(app.loop.menu_to_open, 4);
 }
 
 TEST_F(MarkingTest, PreviousMarkedBelowTheFirstMarkFindsNone) {
@@ -160,7 +160,7 @@ TEST_F(MarkingTest, UnmarkAllAsksFirst) {
   Dispatch(app, codes::kUnmarkAll);
   EXPECT_EQ(dir.ReadFile("B.MAR"), MarkRecords({0, 0, 0, 0}));
   EXPECT_EQ(MarkCell(), " ");
-  EXPECT_EQ(app.session.menu_to_open, 4);
+  EXPECT_EQ(app.loop.menu_to_open, 4);
 }
 
 TEST_F(MarkingTest, WithoutCatalogueEveryCommandShowsTheMessage) {
@@ -195,7 +195,7 @@ TEST_F(ExportTest, MarkedCardsInOrderIntoANewCatalogueAllMarked) {
   EXPECT_EQ(dir.ReadFile("B.BIB"), source);
   EXPECT_EQ(app.session.catalogue_name, "B.BIB");
   EXPECT_EQ(app.session.current_card, 3);
-  EXPECT_EQ(app.session.menu_to_open, 4);
+  EXPECT_EQ(app.loop.menu_to_open, 4);
 }
 
 TEST_F(ExportTest, NothingMarkedGivesAnEmptyCatalogue) {

@@ -167,7 +167,7 @@ TEST(MenuBar, HelpInsidePullDownKeepsItOpen) {
   f.terminal.Key('M').Scan(79).Scan(59)
       .Check([&] {
         ASSERT_EQ(f.help_calls.size(), 1u);
-        EXPECT_EQ(f.help_calls[0], std::make_pair(4, 10));
+        EXPECT_EQ(f.help_calls[0], HelpKey(4, 10));
         EXPECT_TRUE(f.RunHasAttr(31, 22, 28, 0x0F));
       })
       .Key(13);

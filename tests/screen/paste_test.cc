@@ -49,7 +49,7 @@ TEST_F(PasteTest, MultiLinePasteFillsOnlyTheAuthorFieldWithOneBeep) {
             "Kafka, Franz Der Proceß Roman Ja Ende l K J E Lang");
   EXPECT_EQ(Utf8FromCp437(card.fields[kTitle]), "Effi Briest");
   EXPECT_EQ(Utf8FromCp437(ReadCard("B.BIB", 1).fields[kAuthor]), "Mann, Thomas");
-  EXPECT_FALSE(app.session.quit);
+  EXPECT_FALSE(app.loop.quit);
 }
 
 TEST_F(PasteTest, PasteThatFitsGoesInWithoutABeepAndTheEditGoesOn) {
@@ -74,7 +74,7 @@ TEST_F(PasteTest, PasteAtTheMenuBarDoesNothingButBeepOnce) {
     EXPECT_EQ(RowText(app.screen, 25, 1, 16), "Dateioperationen");
   });
   EXPECT_FALSE(RunUntilScriptEnds());
-  EXPECT_FALSE(app.session.quit);
+  EXPECT_FALSE(app.loop.quit);
   EXPECT_EQ(Files(), files_before_);
 }
 

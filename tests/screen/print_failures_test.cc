@@ -57,7 +57,7 @@ TEST_F(PrintFailureTest, NoCatalogueComesBeforeThePrinterCheck) {
                            codes::kPrintTitleList, codes::kPrintMarkedTitleList}) {
     ExpectMessage("Keine Datei in Bearbeitung.");
     Dispatch(app, code);
-    EXPECT_EQ(app.session.menu_to_open, 5);
+    EXPECT_EQ(app.loop.menu_to_open, 5);
   }
   EXPECT_TRUE(terminal.ScriptDone());
 }

@@ -195,7 +195,7 @@ TEST_P(PrintJobTest, PrintsExactlyTheText) {
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(dir.ReadFile("PRN.TXT"), c.expected);
   EXPECT_TRUE(app.screen.SaveAll() == before) << DumpScreen(app.screen);
-  EXPECT_EQ(app.session.menu_to_open, 5);
+  EXPECT_EQ(app.loop.menu_to_open, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, PrintJobTest, ::testing::ValuesIn(kCases),

@@ -104,7 +104,7 @@ TEST(PullDown, MarkierenWithoutShadowItemTenAndHelp) {
       .Scan(59)  // F1
       .Check([&] {
         ASSERT_EQ(f.help_calls.size(), 1u);
-        EXPECT_EQ(f.help_calls[0], std::make_pair(4, 10));
+        EXPECT_EQ(f.help_calls[0], HelpKey(4, 10));
         EXPECT_TRUE(f.RunHasAttr(31, 22, 28, kHighlightAttr));  // still open, same item
         EXPECT_EQ(f.Text(1, 25, 30), "Alle markierten Karten in eine");
       })

@@ -57,7 +57,7 @@ TEST_F(SearchTest, PromptBoxLayout) {
   EXPECT_TRUE(terminal.ScriptDone());
   EXPECT_EQ(app.screen.Cursor(), CursorShape::Hidden);
   EXPECT_TRUE(app.screen.SaveAll() == before);
-  EXPECT_EQ(app.session.menu_to_open, 3);
+  EXPECT_EQ(app.loop.menu_to_open, 3);
 }
 
 TEST_F(SearchTest, TwoHitsThenTheEndMessageWithTheLastHitCurrent) {

@@ -87,8 +87,8 @@ TEST_F(StartupTest, NoToTheQuitQuestionReturnsToTheBarWithEndeSelected) {
     EXPECT_EQ(AttrAt(app.screen, 75, 24), 0x70);
   });
   EXPECT_FALSE(RunUntilScriptEnds());
-  EXPECT_FALSE(app.session.quit);
-  EXPECT_EQ(app.session.menu_to_open, 7);
+  EXPECT_FALSE(app.loop.quit);
+  EXPECT_EQ(app.loop.menu_to_open, 7);
 }
 
 TEST_F(StartupTest, ProfileNamingACatalogueWithoutCountFileReportsAndCloses) {

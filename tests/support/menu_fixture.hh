@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/command_table.hh"
+#include "menus/help_file.hh"
 #include "menus/menu_state.hh"
 #include "text/cp437.hh"
 #include "screen/keyboard.hh"
@@ -19,8 +21,8 @@ struct MenuFixture {
       : screen(video_mode),
         keyboard(terminal),
         windows(screen),
-        ctx{screen, keyboard, windows, state,
-            [this](int major, int minor) { help_calls.emplace_back(major, minor); }} {
+        ctx{screen, keyboard, windows, state, ShownCommands(),
+            [this](const std::string& help_key) { help_calls.push_back(help_key); }} {
     FillBackground();
   }
 
@@ -68,8 +70,8 @@ struct MenuFixture {
   Screen screen;
   Keyboard keyboard;
   SaaWindows windows;
-  MenuState state;
-  std::vector<std::pair<int, int>> help_calls;
+  ColourSettings state;
+  std::vector<std::string> help_calls;
   MenuContext ctx;
 };
 

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "files/card_appender.hh"
 #include "files/card_operations.hh"
 #include "files/catalogue_file_set.hh"
 #include "files/catalogue_files.hh"
@@ -152,9 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"Duplicate", [] { DuplicateCardRecord("K.BIB", 100); }},
         FaultCase{"Append", [] { AppendCardRecord("K.BIB", CardRecord{}); }},
         FaultCase{"FirstCard", [] { AppendCardRecord("LEER.BIB", CardRecord{}); }},
+        FaultCase{"AppendManyToNewCatalogue",
+                  [] {
+                    CardAppender appender("LEER.BIB", -1, /*dry_run=*/false);
+                    for (int i = 0; i < kCards; ++i) appender.Add(CardRecord{}, i % 2 == 0);
+                    appender.Commit();
+                  }},
+        FaultCase{"AppendManyToExisting",
+                  [] {
+                    CardAppender appender("ALT.BIB", 2, /*dry_run=*/false);
+                    for (int i = 0; i < kCards; ++i) appender.Add(CardRecord{}, i % 2 == 0);
+                    appender.Commit();
+                  }},
         FaultCase{"UnmarkAll", [] { UnmarkAllRecords("K.BIB"); }},
         FaultCase{"MarkByWord",
-                  [] { MarkCardsWithWord("K.BIB", MarkFields(2), "Roman", kCards - 1); }},
+                  [] { MarkCardsWithWord("K.BIB", MarkFields(MarkField::kTitle), "Roman", kCards - 1); }},
         FaultCase{"ExportOverExisting", [] { ExportMarkedCards("K.BIB", "ALT.BIB"); }},
         FaultCase{"ExportToNewName", [] { ExportMarkedCards("K.BIB", "NEU.BIB"); }},
         FaultCase{"Rename",

@@ -105,7 +105,7 @@ TEST(UnmarkAllRecordsTest, MissingMarkFileIsCreated) {
 TEST(MarkCardsWithWordTest, OnlyAddsMarks) {
   TempDir dir;
   LayOut(dir, {"Rot", "Blau", "Abendrot"}, {0, 1, 0});
-  MarkCardsWithWord("K.BIB", MarkFields(2), "rot", 2);
+  MarkCardsWithWord("K.BIB", MarkFields(MarkField::kTitle), "rot", 2);
   EXPECT_EQ(dir.ReadFile("K.MAR"), MarkOf(0) + MarkOf(1) + MarkOf(1));
 }
 

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "files/mark_record.hh"
+#include "files/roll_back.hh"
 #include "files/run_time_error.hh"
 #include "tests/support/temp_dir.hh"
 #include "tests/support/unprivileged.hh"
@@ -67,6 +70,13 @@ TEST(CompanionNameTest, CutsAtTheFirstDotOfTheFileName) {
   for (const Case& c : cases) {
     EXPECT_EQ(CompanionName(c.catalogue, c.extension), c.expected) << c.catalogue;
   }
+}
+
+TEST(CatalogueFilesTest, FormsTheCompanionsOnceFromTheCardFile) {
+  const CatalogueFiles files = CatalogueFiles::Of("/home/j.doe/Buch.bib");
+  EXPECT_EQ(files.card, "/home/j.doe/Buch.bib");
+  EXPECT_EQ(files.count, "/home/j.doe/Buch.TAG");
+  EXPECT_EQ(files.mark, "/home/j.doe/Buch.MAR");
 }
 
 TEST(ReadLastIndexTest, ReadsTheFirstNumber) {
@@ -230,6 +240,40 @@ TEST(MarkFileTest, MarkWordIsLittleEndianFollowedByZeros) {
   EXPECT_EQ(ReadMark("K.BIB", 0), 0x5555) << "only exactly 1 means marked; the word is kept";
   WriteMark("K.BIB", 4, 1);  // beyond the end extends the file
   EXPECT_EQ(dir.ReadFile("K.MAR").size(), 5u * 128);
+}
+
+TEST(MarkFileTest, CodecOfTheMarkWord) {
+  struct Case {
+    int16_t word;
+    const char* bytes;
+    bool marked;
+  } cases[] = {{1, "\x01\x00", true},   {0, "\x00\x00", false}, {256, "\x00\x01", false},
+               {2, "\x02\x00", false},  {-1, "\xFF\xFF", false}};
+  for (const Case& c : cases) {
+    uint8_t record[kMarkRecordBytes];
+    std::memset(record, 0x55, sizeof record);
+    EncodeMarkRecord(c.word, record);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(record), kMarkRecordBytes),
+              std::string(c.bytes, 2) + Zeros(126)) << c.word;
+    EXPECT_EQ(DecodeMarkWord(record), c.word);
+    EXPECT_EQ(RecordMarked(record), c.marked) << c.word;
+  }
+}
+
+TEST(RollBackTest, UndoesNewestFirstPassesOverAFailedStepAndStopsAtCommit) {
+  std::string done;
+  {
+    RollBack roll_back;
+    roll_back.Add([&] { done += "a"; });
+    roll_back.Add([] { throw RunTimeError(101); });
+    roll_back.Add([&] { done += "c"; });
+  }  // left without a commit, as by an exception
+  EXPECT_EQ(done, "ca");
+  RollBack committed;
+  committed.Add([&] { done += "x"; });
+  committed.Commit();
+  EXPECT_TRUE(committed.Undo());
+  EXPECT_EQ(done, "ca");
 }
 
 TEST(CardFileTest, ShortFilesAreReadErrorsAndMissingFilesNotFound) {

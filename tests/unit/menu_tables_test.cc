@@ -2,13 +2,14 @@
 
 #include <cctype>
 
+#include "app/command_table.hh"
 #include "menus/menu_tables.hh"
 
 namespace bukiva {
 namespace {
 
-// The tables are typed in by hand; these cross-checks catch a shifted column or a label of the
-// wrong width.
+// The bar is typed in by hand and the pull-downs follow from the command table; these
+// cross-checks catch a shifted column or a label of the wrong width.
 TEST(MenuTables, BarNamesAndHotLettersSitAtTheirColumns) {
   const std::string& bar = MenuBarText();
   ASSERT_EQ(bar.size(), 80u);
@@ -23,7 +24,7 @@ TEST(MenuTables, BarNamesAndHotLettersSitAtTheirColumns) {
 TEST(MenuTables, PullDownItemsFitTheirWindowsAndHotLettersMatchLabels) {
   for (int shadow : {0, 1}) {
     for (int menu = 1; menu <= kPullDownCount; ++menu) {
-      const PullDownMenu p = PullDownAt(menu, shadow);
+      const PullDownMenu p = PullDownAt(ShownCommands(), menu, shadow);
       const int inner = p.width - 2;
       EXPECT_EQ(p.item_column, p.column + 1);
       EXPECT_EQ(p.separator_length, inner);
@@ -48,9 +49,9 @@ TEST(MenuTables, PullDownItemsFitTheirWindowsAndHotLettersMatchLabels) {
 TEST(MenuTables, ItemCounts) {
   const int counts[] = {6, 4, 9, 10, 5, 4};
   for (int menu = 1; menu <= kPullDownCount; ++menu) {
-    EXPECT_EQ(static_cast<int>(PullDownAt(menu, 1).items.size()), counts[menu - 1]);
+    EXPECT_EQ(static_cast<int>(PullDownAt(ShownCommands(), menu, 1).items.size()), counts[menu - 1]);
   }
-  EXPECT_LE(PullDownAt(6, 1).items[3].status.size(), 60u);
+  EXPECT_LE(PullDownAt(ShownCommands(), 6, 1).items[3].status.size(), 60u);
 }
 
 }  // namespace

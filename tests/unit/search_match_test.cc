@@ -62,18 +62,18 @@ TEST(WordOccursIn, WordLongerThanAFieldNeverMatches) {
 TEST(FieldSelection, EachKindTestsItsFieldsInOrder) {
   using Fields = std::vector<CardField>;
   const auto as_vector = [](std::span<const CardField> s) { return Fields(s.begin(), s.end()); };
-  EXPECT_EQ(as_vector(SearchFields(1)), Fields{kAuthor});
-  EXPECT_EQ(as_vector(SearchFields(2)), (Fields{kTitle, kSubtitle}));
-  EXPECT_EQ(as_vector(SearchFields(3)), Fields{kSubject});
-  EXPECT_EQ(as_vector(SearchFields(4)), Fields{kIsbn});
-  EXPECT_EQ(as_vector(SearchFields(5)), Fields{kBorrowedFrom});
-  EXPECT_TRUE(SearchFields(0).empty());
-  EXPECT_TRUE(SearchFields(6).empty());
-  EXPECT_EQ(as_vector(MarkFields(1)), Fields{kAuthor});
-  EXPECT_EQ(as_vector(MarkFields(2)), Fields{kTitle});
-  EXPECT_EQ(as_vector(MarkFields(3)), Fields{kSubject});
-  EXPECT_EQ(as_vector(MarkFields(4)), Fields{kBorrowedFrom});
-  EXPECT_TRUE(MarkFields(5).empty());
+  EXPECT_EQ(as_vector(SearchFields(SearchKind::kAuthor)), Fields{kAuthor});
+  EXPECT_EQ(as_vector(SearchFields(SearchKind::kTitle)), (Fields{kTitle, kSubtitle}));
+  EXPECT_EQ(as_vector(SearchFields(SearchKind::kSubject)), Fields{kSubject});
+  EXPECT_EQ(as_vector(SearchFields(SearchKind::kIsbn)), Fields{kIsbn});
+  EXPECT_EQ(as_vector(SearchFields(SearchKind::kBorrower)), Fields{kBorrowedFrom});
+  EXPECT_TRUE(SearchFields(SearchKind{0}).empty());
+  EXPECT_TRUE(SearchFields(SearchKind{6}).empty());
+  EXPECT_EQ(as_vector(MarkFields(MarkField::kAuthor)), Fields{kAuthor});
+  EXPECT_EQ(as_vector(MarkFields(MarkField::kTitle)), Fields{kTitle});
+  EXPECT_EQ(as_vector(MarkFields(MarkField::kSubject)), Fields{kSubject});
+  EXPECT_EQ(as_vector(MarkFields(MarkField::kBorrower)), Fields{kBorrowedFrom});
+  EXPECT_TRUE(MarkFields(MarkField{5}).empty());
 }
 
 class WordScanTest : public ::testing::Test {
@@ -107,18 +107,19 @@ class WordScanTest : public ::testing::Test {
 };
 
 TEST_F(WordScanTest, TitleSearchTestsTitelThenUntertitelCardByCard) {
-  EXPECT_EQ(AllHits(SearchFields(2), "Mond"),
+  EXPECT_EQ(AllHits(SearchFields(SearchKind::kTitle), "Mond"),
             (std::vector<FieldHit>{{0, kSubtitle}, {2, kTitle}, {2, kSubtitle}, {3, kTitle}}));
 }
 
 TEST_F(WordScanTest, MarkingByTitelDoesNotTestUntertitel) {
-  EXPECT_EQ(AllHits(MarkFields(2), "Mond"), (std::vector<FieldHit>{{2, kTitle}, {3, kTitle}}));
+  EXPECT_EQ(AllHits(MarkFields(MarkField::kTitle), "Mond"),
+            (std::vector<FieldHit>{{2, kTitle}, {3, kTitle}}));
 }
 
 TEST_F(WordScanTest, NothingBeyondTheLastIndexAndNothingInAnEmptyCatalogue) {
-  EXPECT_EQ(AllHits(MarkFields(2), "Mond", 4).size(), 3u);
-  EXPECT_TRUE(AllHits(MarkFields(2), "Mond", -1).empty());
-  EXPECT_TRUE(AllHits(SearchFields(2), "Sonne").empty());
+  EXPECT_EQ(AllHits(MarkFields(MarkField::kTitle), "Mond", 4).size(), 3u);
+  EXPECT_TRUE(AllHits(MarkFields(MarkField::kTitle), "Mond", -1).empty());
+  EXPECT_TRUE(AllHits(SearchFields(SearchKind::kTitle), "Sonne").empty());
 }
 
 TEST(ExportTargetName, ExtensionReplacedByBib) {

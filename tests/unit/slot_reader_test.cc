@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "files/catalogue_files.hh"
@@ -87,6 +88,23 @@ TEST_F(ScannerTest, MarkScanAcrossBlocksAndSetMark) {
   EXPECT_EQ(ReadMark("K.BIB", 8999), 1);
   try {
     marks.Mark(kMarks);
+    FAIL() << "record beyond the file";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.code, 100);
+  }
+}
+
+TEST_F(ScannerTest, LastMarkedAtOrBeforeWalksBackAcrossBlocks) {
+  // Every third record is marked; 8192 records make one block of the backward walk.
+  struct Case {
+    int32_t from;
+    std::optional<int32_t> found;
+  } cases[] = {{8999, 8997}, {8194, 8193}, {8192, 8190}, {2, 0}, {0, 0}};
+  for (const Case& c : cases) EXPECT_EQ(LastMarkedAtOrBefore("K.BIB", c.from), c.found) << c.from;
+  for (int32_t k = 0; k <= 8193; k += 3) WriteMark("K.BIB", k, 2);  // only exactly 1 counts
+  EXPECT_EQ(LastMarkedAtOrBefore("K.BIB", 8195), std::nullopt);
+  try {
+    LastMarkedAtOrBefore("K.BIB", kMarks);
     FAIL() << "record beyond the file";
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.code, 100);
