@@ -151,24 +151,35 @@ int RunImport(const ImportOptions& options) {
   RowImporter importer(format == "json" ? "Eintrag" : "Zeile", !json);
   CardAppender appender(card_file, last_index, options.dry_run);
   // Three stages, each on its own thread: this one reads the rows, the converter turns them
-  // into cards and reports in their order, the writer appends the cards.
-  using Rows = std::vector<TableRow>;
-  using Cards = std::vector<std::pair<CardRecord, bool>>;
+  // into cards and reports in their order, the writer appends the cards. Batches go back to
+  // the stage before once done, to be filled again.
+  struct Rows {
+    std::vector<TableRow> rows;
+    size_t count = 0;
+  };
+  struct Cards {
+    std::vector<std::pair<CardRecord, bool>> cards;
+    size_t count = 0;
+  };
   PipelineStage<Cards> writer([&appender](Cards& batch) {
-    for (const auto& [card, marked] : batch) appender.Add(card, marked);
+    for (size_t i = 0; i < batch.count; ++i) appender.Add(batch.cards[i].first, batch.cards[i].second);
   });
   int64_t cards = 0;
   int wrong_width = 0;
-  PipelineStage<Rows> converter([&](Rows& rows) {
-    Cards batch;
-    batch.reserve(rows.size());
-    for (const TableRow& row : rows) {
+  PipelineStage<Rows> converter([&](Rows& given) {
+    Cards out;
+    writer.TakeSpare(out);
+    out.count = 0;
+    for (size_t i = 0; i < given.count; ++i) {
+      const TableRow& row = given.rows[i];
       // After a row of the wrong width nothing is imported: only the widths are checked.
       if (wrong_width > 0 && importer.FitsHeader(row)) continue;
-      batch.emplace_back();
-      RowImporter::Outcome outcome = importer.Convert(row, batch.back().first);
+      if (out.count == out.cards.size()) out.cards.emplace_back();
+      auto& [card, marked] = out.cards[out.count];
+      for (std::string& field : card.fields) field.clear();
+      RowImporter::Outcome outcome = importer.Convert(row, card);
       if (outcome.wrong_width) {
-        batch.clear();
+        out.count = 0;
         if (++wrong_width <= kShownWidthFaults) std::fputs(outcome.reports.c_str(), stderr);
         continue;
       }
@@ -179,12 +190,13 @@ int RunImport(const ImportOptions& options) {
                        std::to_string(row.line) + ")");
       }
       ++cards;
-      batch.back().second = outcome.marked;
+      marked = outcome.marked;
+      ++out.count;
     }
-    if (!batch.empty()) writer.Push(std::move(batch));
+    if (out.count > 0) writer.Push(std::move(out));
   });
   bool header_done = false;
-  Rows rows;
+  Rows batch;
   // The readers call back through C code (libcsv): failures are carried past it, not thrown.
   std::exception_ptr failure;
   const RowSink sink = [&](TableRow& row) {
@@ -195,8 +207,15 @@ int RunImport(const ImportOptions& options) {
         header_done = true;
         return;
       }
-      rows.push_back(std::move(row));
-      if (rows.size() == kBatchRows) converter.Push(std::exchange(rows, {}));
+      if (batch.count == 0 && converter.TakeSpare(batch)) batch.count = 0;
+      if (batch.count == batch.rows.size()) batch.rows.emplace_back();
+      TableRow& kept = batch.rows[batch.count++];
+      kept.line = row.line;
+      std::swap(kept.values, row.values);  // the reader fills the strings of an earlier row
+      if (batch.count == kBatchRows) {
+        converter.Push(std::move(batch));
+        batch = Rows{};
+      }
     } catch (...) {
       failure = std::current_exception();
     }
@@ -216,7 +235,7 @@ int RunImport(const ImportOptions& options) {
                      "; nichts übernommen");
     }
     if (failure) std::rethrow_exception(failure);
-    if (!rows.empty()) converter.Push(std::move(rows));
+    if (batch.count > 0) converter.Push(std::move(batch));
     converter.Finish();
     if (wrong_width > 0) {
       throw CliError(shown_input + ": " + std::to_string(wrong_width) +

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace bukiva::cli {
 
@@ -34,6 +35,17 @@ class PipelineStage {
     queue_.push_back(std::move(batch));
     hold.unlock();
     changed_.notify_all();
+  }
+
+  // A batch the stage is done with, to be filled again: its strings keep their memory, so
+  // neither side allocates (or frees what the other allocated) once a few batches circulate.
+  // False when none is waiting.
+  bool TakeSpare(Batch& batch) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (spares_.empty()) return false;
+    batch = std::move(spares_.back());
+    spares_.pop_back();
+    return true;
   }
 
   // Waits until every batch is done; throws the stage's failure.
@@ -62,6 +74,8 @@ class PipelineStage {
       changed_.notify_all();
       try {
         work_(batch);
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (spares_.size() < kQueued) spares_.push_back(std::move(batch));
       } catch (...) {
         const std::lock_guard<std::mutex> hold(lock_);
         failure_ = std::current_exception();
@@ -86,6 +100,7 @@ class PipelineStage {
   std::mutex lock_;
   std::condition_variable changed_;
   std::deque<Batch> queue_;
+  std::vector<Batch> spares_;
   bool closed_ = false;
   bool drain_ = true;
   std::exception_ptr failure_;

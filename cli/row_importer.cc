@@ -227,7 +227,7 @@ RowImporter::Outcome RowImporter::Convert(const TableRow& row, CardRecord& card)
       if (imported.cut) what += "gekürzt auf " + std::to_string(max) + " Zeichen";
       AddLine(out.reports, row_word_, row.line, FieldLabel(field), what + ")");
     }
-    card.fields[field] = std::move(imported.cp437);
+    card.fields[field].assign(imported.cp437);  // keeps the memory of a reused card
   }
   return out;
 }

@@ -10,23 +10,39 @@
 namespace bukiva::cli {
 namespace {
 
+// Sets the next value of a row being read. The strings a row already holds are reused, so
+// a sink that swaps in the strings of an earlier row saves their allocations.
+void SetValue(TableRow& row, size_t& used, std::string_view value) {
+  if (used < row.values.size()) {
+    row.values[used].assign(value);
+  } else {
+    row.values.emplace_back(value);
+  }
+  ++used;
+}
+
+void HandOut(const RowSink& sink, TableRow& row, size_t& used) {
+  row.values.resize(used);
+  sink(row);
+  used = 0;
+}
+
 struct CsvState {
   const RowSink* sink;
   TableRow row;
+  size_t used = 0;  // values of the row read so far
   bool row_open = false;
 };
 
 void CsvField(void* data, size_t size, void* user) {
   auto* state = static_cast<CsvState*>(user);
-  state->row.values.emplace_back(static_cast<const char*>(data), data ? size : 0);
+  SetValue(state->row, state->used,
+           std::string_view(static_cast<const char*>(data), data ? size : 0));
 }
 
 void CsvRowEnd(int, void* user) {
   auto* state = static_cast<CsvState*>(user);
-  const size_t width = state->row.values.size();
-  (*state->sink)(state->row);
-  state->row.values.clear();
-  state->row.values.reserve(width);  // the sink may have taken them: the next row is as wide
+  HandOut(*state->sink, state->row, state->used);
   state->row_open = false;
 }
 
@@ -68,7 +84,7 @@ std::optional<ReadFailure> ReadCsv(std::string_view text, char delimiter, const 
   }
   csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
   csv_set_space_func(&parser, NeverSpace);
-  CsvState state{&sink, {}, false};
+  CsvState state{&sink, {}, 0, false};
   std::optional<ReadFailure> failure;
   int line = 0;
   size_t pos = 0;
@@ -98,6 +114,7 @@ std::optional<ReadFailure> ReadCsv(std::string_view text, char delimiter, const 
 
 std::optional<ReadFailure> ReadTsv(std::string_view text, const RowSink& sink) {
   TableRow row;
+  size_t used = 0;
   int line = 0;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -109,15 +126,14 @@ std::optional<ReadFailure> ReadTsv(std::string_view text, const RowSink& sink) {
     if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
     if (content.empty()) continue;
     row.line = line;
-    row.values.clear();
     size_t start = 0;
     for (;;) {
       const size_t tab = content.find('\t', start);
-      row.values.emplace_back(content.substr(start, tab - start));
+      SetValue(row, used, content.substr(start, tab - start));
       if (tab == std::string_view::npos) break;
       start = tab + 1;
     }
-    sink(row);
+    HandOut(sink, row, used);
   }
   return std::nullopt;
 }

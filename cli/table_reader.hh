@@ -17,7 +17,8 @@ struct TableRow {
 };
 
 // Called for the header (first) and then for every row; the values are UTF-8 as read. The
-// sink may take the row's values away.
+// sink may take the row's values away, or swap in the strings of an earlier row: the csv and
+// tsv readers fill the strings they find in the row, which saves allocations.
 using RowSink = std::function<void(TableRow& row)>;
 
 // A row that cannot be read. Nothing of the file should be used then.

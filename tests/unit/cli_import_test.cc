@@ -1,5 +1,8 @@
 // Imports of other programs' real export files (tests/fixtures/import), checked field by
 // field, and of files in other encodings or of the wrong shape.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/pipeline_stage.hh"
 #include "files/catalogue_files.hh"
 #include "text/cp437.hh"
 #include "tests/support/cli_run.hh"
@@ -248,6 +252,64 @@ TEST(ImportShapeTest, RowsOfTheWrongWidthAndSpreadsheetFiles) {
   }
   EXPECT_EQ(RunCli({"import", "-f", "ods", "ok.csv", "NEU"}).status, 2);
   EXPECT_EQ(ReadCards("NEU.BIB").size(), 3u);
+}
+
+TEST(ImportPipelineTest, StagesKeepTheOrderAndHandOnAFailure) {
+  std::vector<int> seen;
+  {
+    PipelineStage<std::vector<int>> stage([&seen](std::vector<int>& batch) {
+      for (int n : batch) seen.push_back(n);
+    });
+    for (int i = 0; i < 50; ++i) stage.Push({2 * i, 2 * i + 1});
+    stage.Finish();
+  }
+  ASSERT_EQ(seen.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
+
+  PipelineStage<int> failing([](int& n) {
+    if (n == 3) throw std::runtime_error("kaputt");
+  });
+  bool thrown = false;
+  for (int i = 0; i < 100 && !thrown; ++i) {
+    try {
+      failing.Push(i);
+    } catch (const std::runtime_error&) {
+      thrown = true;  // a push after the failure hands it on
+    }
+  }
+  EXPECT_THROW(failing.Finish(), std::runtime_error);
+}
+
+// The cards are written on a thread of their own: a write that fails there still ends the
+// import with an error and leaves the catalogue as it was.
+TEST(ImportPipelineTest, AFailedWriteOfTheCardsLeavesTheCatalogue) {
+  TempDir dir;
+  dir.WriteFile("alt.csv", "Autor,Titel\nA,B\n");
+  ASSERT_EQ(RunCli({"import", "alt.csv", "KAT"}).status, 0);
+  std::string csv = "Autor,Titel\n";
+  for (int i = 0; i < 3000; ++i) csv += "Autor " + std::to_string(i) + ",Titel\n";
+  dir.WriteFile("viel.csv", csv);
+  const auto bytes = [] {
+    std::string all;
+    for (const char* name : {"KAT.BIB", "KAT.MAR", "KAT.TAG"}) {
+      std::ifstream in(name, std::ios::binary);
+      all += std::string(std::istreambuf_iterator<char>(in), {}) + "|";
+    }
+    return all;
+  };
+  const std::string before = bytes();
+  // Files may grow to 1 MiB: the second block of cards fails with EFBIG.
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 1 << 20;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto result = RunCli({"import", "viel.csv", "KAT"});
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_EQ(bytes(), before);
 }
 
 }  // namespace
