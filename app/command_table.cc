@@ -235,7 +235,7 @@ const Command* CommandFor(const std::string& code) {
 }
 
 void ShowHelp(App& app, const std::string& help_key) {
-  ShowHelpTopic({app.screen, app.keyboard, app.ttt, app.dialogs,
+  ShowHelpTopic({app.screen, app.keyboard, app.nested, app.dialogs,
                  app.session.colours.message_foreground, app.session.colours.message_background},
                 help_key);
 }

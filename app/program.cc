@@ -4,6 +4,7 @@
 #include "commands/card_display.hh"
 #include "commands/message_colours.hh"
 #include "files/profile.hh"
+#include "files/run_time_error.hh"
 #include "menus/file_picker.hh"
 #include "menus/main_screen.hh"
 #include "menus/menu_bar.hh"
@@ -25,7 +26,7 @@ void StartUp(App& app) {
   if (s.CatalogueOpen()) s.catalogue_directory = s.profile_directory;
   // A damaged profile may hold a negative card; no slot lies before card 0.
   if (s.current_card < 0) s.current_card = 0;
-  DrawMainScreen(app.screen, app.ttt);
+  DrawMainScreen(app.screen, app.nested);
   app.loop.menu_to_open = kMenuDatei;
   app.loop.quit = false;
   if (s.CatalogueOpen()) {
@@ -68,7 +69,15 @@ void RunMainLoop(App& app) {
 void EndProgram(App& app) {
   const ScreenSnapshot screen = app.screen.SaveAll();
   app.StatusBox(Cp("Erstelle Profildatei..."));
-  WriteProfile(app.session);
+  try {
+    WriteProfile(app.session);
+  } catch (const RunTimeError& error) {
+    // A write-protected profile or file system keeps the profile of the last end; nothing
+    // else is lost, so the end stays a normal one.
+    if (error.code != 5) throw;
+    app.screen.RestoreAll(screen);
+    app.Message(Cp("Profildatei schreibgeschützt: Einstellungen nicht gesichert."));
+  }
   app.screen.RestoreAll(screen);
   app.screen.ClearArea(1, 1, 80, 25, 7, 0);
   app.screen.WriteAt(57, 23, 7, 0, Cp("bis zum nächsten Mal..."));

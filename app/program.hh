@@ -5,7 +5,7 @@
 
 #include "commands/app.hh"
 #include "menus/command_codes.hh"
-#include "menus/menu_state.hh"
+#include "menus/menu_context.hh"
 
 namespace bukiva {
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "files/catalogue_check.hh"
 #include "files/catalogue_files.hh"
 #include "files/run_time_error.hh"
 #include "files/slot_reader.hh"
@@ -36,43 +37,88 @@ bool CatalogueExists(const std::string& card_file) {
   return FileExists(CatalogueFiles::Of(card_file).count);
 }
 
+void RequireCatalogue(const std::string& card_file, const std::string& shown_name,
+                      bool may_be_new, bool with_partial_slot) {
+  const CatalogueFiles files = CatalogueFiles::Of(card_file);
+  const std::string count_file = ResolveFileName(files.count);
+  const std::string mark_file = ResolveFileName(files.mark);
+  std::string refusal;
+  switch (ClassifyCardFile(card_file)) {
+    case CardFileKind::kCatalogue:
+      return;
+    case CardFileKind::kNoCatalogueYet:
+      if (may_be_new) return;
+      refusal = "Kartei nicht gefunden (keine Zähldatei " + count_file + ")";
+      break;
+    case CardFileKind::kWrongExtension:
+      refusal = "keine Kartei; KARTEI heißt NAME oder NAME.BIB";
+      break;
+    case CardFileKind::kCardFileNotPlain:
+      refusal = "keine Kartei; " + card_file + " ist keine gewöhnliche Datei";
+      break;
+    case CardFileKind::kNotWholeSlots:
+      if (with_partial_slot) return;
+      refusal = "keine Kartei; die Länge von " + card_file + " ist kein Vielfaches von " +
+                std::to_string(kSlotBytes) + " Bytes";
+      break;
+    case CardFileKind::kNoCountFile:
+      refusal = "keine Kartei; zu " + card_file + " fehlt die Zähldatei " + count_file;
+      break;
+    case CardFileKind::kCountFileNotPlain:
+      refusal = "keine Kartei; die Zähldatei " + count_file + " ist keine gewöhnliche Datei";
+      break;
+    case CardFileKind::kMarkFileNotPlain:
+      refusal = "keine Kartei; die Markierungsdatei " + mark_file + " ist keine gewöhnliche Datei";
+      break;
+  }
+  throw CliError(shown_name + ": " + refusal);
+}
+
+void RequireMarkFile(const std::string& card_file, const std::string& shown_name,
+                     int32_t last_index) {
+  const std::string mark_file = CatalogueFiles::Of(card_file).mark;
+  if (last_index < 0 || FileExists(mark_file)) return;
+  throw CliError(shown_name + ": Markierungsdatei " + mark_file + " fehlt");
+}
+
 CatalogueLock LockCatalogue(const std::string& card_file, const std::string& shown_name,
                             LockKind kind) {
-  return CatalogueLock::Acquire(card_file, kind, [&shown_name](bool first) {
+  CatalogueLock lock = CatalogueLock::Acquire(card_file, kind, [&shown_name](bool first) {
     if (first) {
-      std::fprintf(stderr, "bukiva: %s wird von einem anderen Programm bearbeitet, warte ...\n",
-                   shown_name.c_str());
+      Tell(shown_name + " wird von einem anderen Programm bearbeitet, warte ...");
     }
     return true;
   });
+  if (lock.CompletedInterruptedWrite()) {
+    std::fprintf(stderr, "bukiva: Eine unterbrochene Änderung der Kartei wurde abgeschlossen.\n");
+  }
+  return lock;
 }
 
 CatalogueScan::CatalogueScan(const std::string& card_file, const std::string& shown_name,
                              bool lenient)
     : card_file_(card_file) {
   const CatalogueFiles files = CatalogueFiles::Of(card_file);
-  if (!CatalogueExists(card_file)) {
-    throw CliError(shown_name + ": Kartei nicht gefunden (keine Zähldatei " + files.count + ")");
-  }
+  RequireCatalogue(card_file, shown_name, /*may_be_new=*/false, /*with_partial_slot=*/lenient);
   try {
     last_index_ = ReadLastIndex(card_file);
   } catch (const RunTimeError& error) {
     throw CliError(files.count + ": " + RunTimeReason(error.code));
   }
   if (last_index_ < -1) throw CliError(files.count + ": ungültige Kartenzahl");
-  const int64_t card_bytes = SizeOfFile(files.card);
-  card_slots_ = card_bytes < 0 ? 0 : card_bytes / kSlotBytes;
+  card_bytes_ = std::max<int64_t>(SizeOfFile(files.card), 0);
+  card_slots_ = card_bytes_ / kSlotBytes;
   const int64_t mark_bytes = SizeOfFile(files.mark);
   mark_records_ = mark_bytes < 0 ? -1 : mark_bytes / kMarkRecordBytes;
   if (last_index_ < 0 || lenient) return;
+  RequireMarkFile(card_file, shown_name, last_index_);
   const int64_t cards = static_cast<int64_t>(last_index_) + 1;
   if (card_slots_ < cards) {
     throw CliError(card_file + ": Kartendatei kürzer als die " + std::to_string(cards) +
                    " Karten der Zähldatei");
   }
   if (mark_records_ < cards) {
-    std::fprintf(stderr, "bukiva: %s: Markierungsdatei fehlt oder ist zu kurz; "
-                 "fehlende Marken gelten als 0\n", shown_name.c_str());
+    Tell(shown_name + ": Markierungsdatei ist zu kurz; fehlende Marken gelten als 0");
   }
 }
 

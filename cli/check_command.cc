@@ -14,12 +14,13 @@
 #include "cli/isbn.hh"
 #include "cli/output.hh"
 #include "text/cp437.hh"
+#include "text/shown_text.hh"
 #include "text/text.hh"
 
 namespace bukiva::cli {
 namespace {
 
-std::string Quoted(std::string_view cp437) { return "\"" + Utf8FromCp437(cp437) + "\""; }
+std::string QuotedCard(std::string_view cp437) { return Quoted(Utf8FromCp437(cp437)); }
 
 }  // namespace
 
@@ -40,6 +41,10 @@ int RunCheck(const std::string& catalogue) {
   if (cards > 0 && scan.card_slots() < cards) {
     finding("Zähldatei nennt " + std::to_string(cards) + " Karten, die Kartendatei " +
             card_file + " fasst nur " + std::to_string(scan.card_slots()));
+  }
+  if (scan.card_bytes() % kSlotBytes != 0) {
+    finding("Kartendatei " + card_file + ": Länge " + std::to_string(scan.card_bytes()) +
+            " ist kein Vielfaches von " + std::to_string(kSlotBytes) + " Bytes");
   }
   if (cards > 0 && scan.mark_records() < 0) {
     finding("Markierungsdatei " + CatalogueFiles::Of(card_file).mark + " fehlt");
@@ -63,9 +68,9 @@ int RunCheck(const std::string& catalogue) {
     const std::string_view isbn = FieldInSlot(card.slot, kIsbn);
     const IsbnCheck checked = CheckIsbn(isbn);
     if (checked.status == IsbnCheck::kWrongCheckDigit) {
-      finding(prefix + ": ISBN " + Quoted(isbn) + " hat eine falsche Prüfziffer");
+      finding(prefix + ": ISBN " + QuotedCard(isbn) + " hat eine falsche Prüfziffer");
     } else if (checked.status == IsbnCheck::kMalformed) {
-      finding(prefix + ": ISBN " + Quoted(isbn) + " ist keine ISBN-10 oder ISBN-13");
+      finding(prefix + ": ISBN " + QuotedCard(isbn) + " ist keine ISBN-10 oder ISBN-13");
     } else if (checked.status == IsbnCheck::kValid) {
       const auto [it, fresh] = by_isbn.emplace(checked.isbn13, card.number);
       if (!fresh) {
@@ -88,11 +93,10 @@ int RunCheck(const std::string& catalogue) {
   });
   out.Flush();
   if (findings == 0) {
-    std::fprintf(stderr, "bukiva: %s: keine Befunde (%lld Karten)\n", catalogue.c_str(),
-                 static_cast<long long>(cards));
+    Tell(catalogue + ": keine Befunde (" + std::to_string(cards) + " Karten)");
     return 0;
   }
-  std::fprintf(stderr, "bukiva: %s: %d Befunde\n", catalogue.c_str(), findings);
+  Tell(catalogue + ": " + std::to_string(findings) + " Befunde");
   return kExitFindings;
 }
 

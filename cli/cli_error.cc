@@ -1,6 +1,9 @@
 #include "cli/cli_error.hh"
 
 #include <cerrno>
+#include <cstdio>
+
+#include "text/shown_text.hh"
 
 namespace bukiva::cli {
 
@@ -15,6 +18,7 @@ std::string ErrnoReason(int err) {
     case EFBIG: return "Datei zu groß";
     case EPIPE: return "Empfänger beendet";
     case EIO: return "Ein-/Ausgabefehler";
+    case EBADF: return "nicht geöffnet";
     default: return "Fehler " + std::to_string(err);
   }
 }
@@ -31,6 +35,16 @@ std::string RunTimeReason(int code) {
     case 203: return "zu wenig Speicher";
     default: return "Fehler " + std::to_string(code);
   }
+}
+
+void TellLine(std::string_view line) {
+  std::string text = ShownMessage(line);
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+void Tell(std::string_view message) {
+  TellLine("bukiva: " + std::string(message));
 }
 
 }  // namespace bukiva::cli

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace bukiva::cli {
 
@@ -23,5 +24,16 @@ namespace bukiva::cli {
 // layer.
 std::string ErrnoReason(int err);
 std::string RunTimeReason(int code);
+
+}  // namespace bukiva::cli
+
+namespace bukiva::cli {
+
+// Writes a message to standard error as one line: "bukiva: " and the message. Control
+// characters and undecodable bytes in it are shown as \xNN, whatever a caller quoted (values
+// should come through Quoted, which also shortens them); a NUL does not cut it.
+void Tell(std::string_view message);
+// The same without "bukiva: ": the lines of an import report.
+void TellLine(std::string_view line);
 
 }  // namespace bukiva::cli

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <new>
 #include <string>
 #include <string_view>
@@ -10,14 +9,22 @@
 #include <vector>
 
 #include "files/run_time_error.hh"
+#include "files/standard_streams.hh"
 #include "cli/cli_error.hh"
 #include "cli/help_texts.hh"
+#include "cli/output.hh"
 #include "cli/sub_command.hh"
+#include "text/shown_text.hh"
 
 namespace bukiva::cli {
 namespace {
 
-void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+// Help and version, checked like every output: into a full disk or a closed stream is a failure.
+void Print(std::string_view text) {
+  BlockOutput out(1, "Standardausgabe");
+  out.Put(text);
+  out.Flush();
+}
 
 // CLI11 speaks English; its failures become one German line each.
 std::string GermanUsageError(const CLI::ParseError& error) {
@@ -25,7 +32,8 @@ std::string GermanUsageError(const CLI::ParseError& error) {
   const std::string text = error.what();
   // The detail after CLI11's own words: the argument or option concerned.
   const size_t colon = text.rfind(": ");
-  const std::string detail = colon == std::string::npos ? "" : ": " + text.substr(colon + 2);
+  const std::string detail =
+      colon == std::string::npos ? "" : ": " + ShownText(text.substr(colon + 2));
   const size_t required = text.find(" is required");
   if (name == "RequiredError" && required != std::string::npos) {
     return text.substr(0, required) + " fehlt";
@@ -117,19 +125,20 @@ int Dispatch(int argc, char** argv) {
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
+  OccupyClosedStandardStreams();
   try {
     return Dispatch(argc, argv);
   } catch (const CliError& error) {
-    std::fprintf(stderr, "bukiva: %s\n", error.what());
+    Tell(error.what());
     return error.status;
   } catch (const RunTimeError& error) {
-    std::fprintf(stderr, "bukiva: %s (%s)\n", RunTimeReason(error.code).c_str(), error.what());
+    Tell(RunTimeReason(error.code) + " (" + error.what() + ")");
     return kExitError;
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "bukiva: zu wenig Speicher\n");
+    Tell("zu wenig Speicher");
     return kExitError;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "bukiva: %s\n", error.what());
+    Tell(error.what());
     return kExitError;
   }
 }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "files/catalogue_file_set.hh"
+#include "files/file_replace.hh"
+
 namespace bukiva::cli {
 
 struct ExportOptions {
@@ -45,28 +48,31 @@ int RunList(const ListOptions& options);
 
 int RunCheck(const std::string& catalogue);
 
-// Output to standard output ("-") or a file of the user's, opened before the program changes
-// into a catalogue's directory.
+// Output to standard output ("-") or a file of the user's, made before the program changes
+// into a catalogue's directory. A file is written beside the old one and takes its place only
+// at Commit: a failure leaves an existing file as it was.
 class OutputFile {
  public:
+  // Refuses a name that belongs to a catalogue (IsCatalogueFileName).
   explicit OutputFile(const std::string& name);
-  ~OutputFile();
-  int fd() const { return fd_; }
+  int fd() const { return replacement_ ? replacement_->fd() : 1; }
   const std::string& shown_name() const { return shown_; }
-  // Refuses an output that is one of the catalogue's files, then empties the file. Called in
-  // the catalogue's directory, before anything is written.
-  void StartBeside(const std::string& card_file);
-  // Closes and keeps the file; without it the destructor removes a file it created.
+  // Refuses an output that is one of the catalogue's files under another name (a link).
+  // Called in the catalogue's directory, before anything is written.
+  void RefuseCatalogueFiles(const std::string& card_file) const;
+  // Puts the written file in place of the old one; without it nothing changes.
   void Commit();
 
  private:
-  int fd_ = 1;
-  std::string path_;  // absolute; empty for standard output or a file that existed before
+  std::optional<FileReplacer> replacement_;  // none for standard output
   std::string shown_;
-  bool committed_ = false;
 };
 
-// The whole input (a file or "-" for standard input).
-std::string ReadInput(const std::string& name);
+// The whole input (a file or "-" for standard input), and which file it was.
+struct InputFile {
+  std::string text;
+  FileId id;
+};
+InputFile ReadInput(const std::string& name);
 
 }  // namespace bukiva::cli

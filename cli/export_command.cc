@@ -1,21 +1,31 @@
 // export: every card (or the marked ones) in one of the exchange formats.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-
+#include "files/catalogue_check.hh"
+#include "files/catalogue_file_set.hh"
 #include "files/catalogue_files.hh"
 #include "files/catalogue_lock.hh"
+#include "files/run_time_error.hh"
 #include "cli/catalogue_access.hh"
 #include "cli/cli_error.hh"
 #include "cli/commands.hh"
 #include "cli/output.hh"
 #include "cli/table_writer.hh"
+#include "text/shown_text.hh"
 
 namespace bukiva::cli {
+
+namespace {
+
+// A name beside the refused one that belongs to no catalogue: KATALOG.bib gives
+// KATALOG-export.bib.
+std::string OtherName(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  const size_t dot = name.find('.', slash == std::string::npos ? 0 : slash + 1);
+  return name.substr(0, dot) + "-export" + name.substr(name.rfind('.'));
+}
+
+}  // namespace
 
 OutputFile::OutputFile(const std::string& name) {
   if (name == "-") {
@@ -23,60 +33,52 @@ OutputFile::OutputFile(const std::string& name) {
     return;
   }
   shown_ = name;
-  // Not cut yet: the name might be one of the catalogue's own files (StartBeside).
-  fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  const bool created = fd_ >= 0;
-  if (!created && errno == EEXIST) fd_ = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd_ < 0) throw CliError(name + ": " + ErrnoReason(errno));
-  if (!created) return;
-  if (name.front() == '/') {
-    path_ = name;
-  } else if (char* cwd = ::getcwd(nullptr, 0)) {
-    path_ = std::string(cwd) + "/" + name;
-    std::free(cwd);
+  if (IsCatalogueFileName(name)) {
+    throw CliError(name + ": Name einer Datei einer Kartei; bitte einen anderen wählen, etwa " +
+                   OtherName(name));
+  }
+  try {
+    replacement_.emplace(name);
+  } catch (const RunTimeError& error) {
+    throw CliError(name + ": " + RunTimeReason(error.code));
+  }
+  // Through a symbolic link, the file replaced is the one it points to.
+  if (IsCatalogueFileName(replacement_->target())) {
+    throw CliError(name + ": zeigt auf eine Datei einer Kartei; bitte einen anderen Namen wählen");
   }
 }
 
-void OutputFile::StartBeside(const std::string& card_file) {
-  if (fd_ == 1) return;
-  struct stat out;
-  if (::fstat(fd_, &out) != 0) throw CliError(shown_ + ": " + ErrnoReason(errno));
-  const CatalogueFiles files = CatalogueFiles::Of(card_file);
-  for (const std::string& name : {files.card, files.count, files.mark}) {
-    struct stat st;
-    if (::stat(ResolveFileName(name).c_str(), &st) == 0 && st.st_dev == out.st_dev &&
-        st.st_ino == out.st_ino) {
+void OutputFile::RefuseCatalogueFiles(const std::string& card_file) const {
+  if (!replacement_) return;
+  const std::optional<FileId> output = IdOf(replacement_->target());
+  if (!output) return;
+  for (const std::optional<FileId>& own : IdsOfCatalogueFiles(card_file)) {
+    if (own && *own == *output) {
       throw CliError(shown_ + ": ist eine Datei der Kartei selbst; nichts geschrieben");
     }
   }
-  if (S_ISREG(out.st_mode) && ::ftruncate(fd_, 0) != 0) {
-    throw CliError(shown_ + ": " + ErrnoReason(errno));
-  }
-}
-
-OutputFile::~OutputFile() {
-  if (fd_ == 1 || committed_) return;
-  ::close(fd_);
-  if (!path_.empty()) ::unlink(path_.c_str());
 }
 
 void OutputFile::Commit() {
-  if (fd_ == 1) return;
-  committed_ = true;
-  if (::close(fd_) != 0) throw CliError(shown_ + ": " + ErrnoReason(errno));
+  if (!replacement_) return;
+  try {
+    replacement_->Commit();
+  } catch (const RunTimeError& error) {
+    throw CliError(shown_ + ": " + RunTimeReason(error.code));
+  }
 }
 
 int RunExport(const ExportOptions& options) {
   const std::optional<Format> format = FormatByName(options.format);
   if (!format || *format == Format::kText) {
-    throw CliError("Unbekanntes Format \"" + options.format +
-                   "\" (csv, tsv, json, jsonl oder bibtex)");
+    throw CliError("Unbekanntes Format " + Quoted(options.format) +
+                   " (csv, tsv, json, jsonl oder bibtex)");
   }
   OutputFile file(options.output);
   const std::string card_file = EnterCatalogueDirectory(options.catalogue);
   const CatalogueLock lock = LockCatalogue(card_file, options.catalogue, LockKind::Shared);
   CatalogueScan scan(card_file, options.catalogue);
-  file.StartBeside(card_file);
+  file.RefuseCatalogueFiles(card_file);
 
   WriterOptions writer_options;
   writer_options.delimiter = options.delimiter;

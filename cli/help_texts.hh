@@ -7,10 +7,11 @@
 #include <string_view>
 
 #include "cli/sub_command.hh"
+#include "text/version.hh"
 
 namespace bukiva::cli {
 
-inline constexpr std::string_view kVersion = "bukiva 1.0\n";
+inline const std::string kVersion = "bukiva " + std::string(kProgramVersion) + "\n";
 
 // `bukiva --help`: every sub-command's usage and what they share.
 std::string ProgramHelp(std::span<const SubCommand> commands);

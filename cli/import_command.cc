@@ -12,6 +12,7 @@
 
 #include "files/card_appender.hh"
 #include "files/card_record.hh"
+#include "files/catalogue_file_set.hh"
 #include "files/catalogue_files.hh"
 #include "files/catalogue_lock.hh"
 #include "files/run_time_error.hh"
@@ -21,7 +22,9 @@
 #include "cli/pipeline_stage.hh"
 #include "cli/row_importer.hh"
 #include "cli/table_reader.hh"
+#include "files/signal_hold.hh"
 #include "text/input_encoding.hh"
+#include "text/shown_text.hh"
 
 namespace bukiva::cli {
 namespace {
@@ -44,7 +47,7 @@ std::string FormatOfInput(const std::string& name) {
 
 }  // namespace
 
-std::string ReadInput(const std::string& name) {
+InputFile ReadInput(const std::string& name) {
   const int fd = name == "-" ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw CliError(name + ": " + ErrnoReason(errno));
   const auto fail = [&](int err) {
@@ -54,9 +57,11 @@ std::string ReadInput(const std::string& name) {
   // A file is read in one piece of its own size; a pipe in growing steps.
   struct stat st;
   size_t capacity = 1 << 20;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) capacity = static_cast<size_t>(st.st_size) + 1;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) fail(EISDIR);
-  std::string text;
+  if (::fstat(fd, &st) != 0) fail(errno);
+  if (S_ISREG(st.st_mode)) capacity = static_cast<size_t>(st.st_size) + 1;
+  if (S_ISDIR(st.st_mode)) fail(EISDIR);
+  InputFile input{{}, FileId{st.st_dev, st.st_ino}};
+  std::string& text = input.text;
   text.resize(capacity);
   size_t used = 0;
   for (;;) {
@@ -69,7 +74,7 @@ std::string ReadInput(const std::string& name) {
   }
   if (fd != 0) ::close(fd);
   text.resize(used);
-  return text;
+  return input;
 }
 
 namespace {
@@ -90,7 +95,11 @@ bool LooksLikeSpreadsheet(std::string_view bytes) {
 InputEncoding EncodingOption(const std::string& name) {
   if (name.empty()) return InputEncoding::kAuto;
   if (const auto encoding = EncodingByName(name)) return *encoding;
-  throw CliError("Unbekannte Kodierung \"" + ShownText(name) + "\" (utf-8, cp1252, latin1 oder cp437)");
+  throw CliError("Unbekannte Kodierung " + Quoted(name) + " (utf-8, cp1252, latin1 oder cp437)");
+}
+
+void TellLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) TellLine(line);
 }
 
 constexpr size_t kBatchRows = 1024;
@@ -100,24 +109,30 @@ constexpr int kShownWidthFaults = 10;  // rows of the wrong width named one by o
 
 int RunImport(const ImportOptions& options) {
   const std::string format = options.format.empty() ? FormatOfInput(options.input) : options.format;
-  const std::string shown_input =
-      options.input == "-" ? "Standardeingabe" : ShownText(options.input);
+  const std::string shown_input = options.input == "-" ? "Standardeingabe" : options.input;
   if (format == "xlsx" || format == "ods" || format == "xls") {
     RefuseSpreadsheet(shown_input, "Tabellen im Format " + format);
   }
   if (format != "csv" && format != "tsv" && format != "json" && format != "jsonl") {
-    throw CliError("Unbekanntes Format \"" + ShownText(format) + "\" (csv, tsv, json oder jsonl)");
+    throw CliError("Unbekanntes Format " + Quoted(format) + " (csv, tsv, json oder jsonl)");
   }
   const InputEncoding encoding = EncodingOption(options.encoding);
-  std::string bytes = ReadInput(options.input);
-  if (LooksLikeSpreadsheet(bytes)) RefuseSpreadsheet(shown_input, "Tabellendateien (xlsx, ods, xls)");
-  const DecodedText decoded = DecodeInput(std::move(bytes), encoding);
-  if (!decoded.note.empty()) {
-    std::fprintf(stderr, "bukiva: %s: %s\n", shown_input.c_str(), decoded.note.c_str());
+  InputFile input = ReadInput(options.input);
+  if (LooksLikeSpreadsheet(input.text)) {
+    RefuseSpreadsheet(shown_input, "Tabellendateien (xlsx, ods, xls)");
   }
+  const DecodedText decoded = DecodeInput(std::move(input.text), encoding);
+  if (!decoded.note.empty()) Tell(shown_input + ": " + decoded.note);
   const std::string_view text = WithoutBom(decoded.utf8);
 
   const std::string card_file = EnterCatalogueDirectory(options.catalogue);
+  RequireCatalogue(card_file, options.catalogue, /*may_be_new=*/true);
+  for (const std::optional<FileId>& own : IdsOfCatalogueFiles(card_file)) {
+    if (own && *own == input.id) {
+      throw CliError(shown_input + ": ist eine Datei der Kartei " + options.catalogue +
+                     " selbst; nichts geschrieben");
+    }
+  }
   // A new catalogue gets its card file first, so there is a file to lock.
   bool created_card_file = false;
   if (!options.dry_run) {
@@ -136,20 +151,28 @@ int RunImport(const ImportOptions& options) {
   };
   const CatalogueLock lock = LockCatalogue(
       card_file, options.catalogue, options.dry_run ? LockKind::Shared : LockKind::Exclusive);
-  const bool exists = CatalogueExists(card_file);
   int32_t last_index = -1;
-  if (exists) {
-    try {
-      last_index = ReadLastIndex(card_file);
-    } catch (const RunTimeError& error) {
-      forget_new_card_file();
-      throw CliError(CatalogueFiles::Of(card_file).count + ": " + RunTimeReason(error.code));
-    }
+  try {
+    // Again under the lock: what another program did before it counts.
+    RequireCatalogue(card_file, options.catalogue, /*may_be_new=*/true);
+    if (CatalogueExists(card_file)) last_index = ReadLastIndex(card_file);
+    RequireMarkFile(card_file, options.catalogue, last_index);
+  } catch (const RunTimeError& error) {
+    forget_new_card_file();
+    throw CliError(CatalogueFiles::Of(card_file).count + ": " + RunTimeReason(error.code));
+  } catch (...) {
+    forget_new_card_file();
+    throw;
   }
 
   const bool json = format == "json" || format == "jsonl";
   RowImporter importer(format == "json" ? "Eintrag" : "Zeile", !json);
-  CardAppender appender(card_file, last_index, options.dry_run);
+  // A signal to end waits while the cards are written, as for every write that must not stop
+  // halfway (files/signal_hold.hh); held here, before the stages start, so their threads
+  // inherit the hold and the signal comes to this thread once the import has ended. It
+  // outlives the appender, whose journal restores the mask it found on the writing thread.
+  const SignalHold signals;
+  CardAppender appender(card_file, last_index, options.dry_run, created_card_file);
   // Three stages, each on its own thread: this one reads the rows, the converter turns them
   // into cards and reports in their order, the writer appends the cards. Batches go back to
   // the stage before once done, to be filled again.
@@ -180,10 +203,10 @@ int RunImport(const ImportOptions& options) {
       RowImporter::Outcome outcome = importer.Convert(row, card);
       if (outcome.wrong_width) {
         out.count = 0;
-        if (++wrong_width <= kShownWidthFaults) std::fputs(outcome.reports.c_str(), stderr);
+        if (++wrong_width <= kShownWidthFaults) TellLines(outcome.reports);
         continue;
       }
-      std::fputs(outcome.reports.c_str(), stderr);
+      TellLines(outcome.reports);
       // The limit of new cards: one more is accepted while the catalogue holds at most 200000.
       if (static_cast<int64_t>(last_index) + 1 + cards > kCardLimit) {
         throw CliError("Sollwert von 200.000 Karten erreicht ! (" + importer.row_word() + " " +
@@ -248,9 +271,7 @@ int RunImport(const ImportOptions& options) {
     // The stages end before the roll-back, so no write is in flight while it cuts back.
     converter.Stop();
     writer.Stop();
-    for (const std::string& path : appender.Rollback()) {
-      std::fprintf(stderr, "bukiva: %s: nicht zurückgesetzt\n", path.c_str());
-    }
+    for (const std::string& path : appender.Rollback()) Tell(path + ": nicht zurückgesetzt");
     forget_new_card_file();
     try {
       throw;
@@ -259,11 +280,10 @@ int RunImport(const ImportOptions& options) {
     }
   }
   if (options.dry_run) {
-    std::fprintf(stderr, "bukiva: Probelauf: %d Karten würden an %s angefügt, nichts geschrieben\n",
-                 appender.added(), options.catalogue.c_str());
+    Tell("Probelauf: " + std::to_string(appender.added()) + " Karten würden an " +
+         options.catalogue + " angefügt, nichts geschrieben");
   } else {
-    std::fprintf(stderr, "bukiva: %d Karten an %s angefügt\n", appender.added(),
-                 options.catalogue.c_str());
+    Tell(std::to_string(appender.added()) + " Karten an " + options.catalogue + " angefügt");
   }
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "cli/output.hh"
 #include "cli/table_writer.hh"
 #include "text/cp437.hh"
+#include "text/shown_text.hh"
 
 namespace bukiva::cli {
 namespace {
@@ -119,7 +120,7 @@ std::vector<int> ParseFieldList(const std::vector<std::string>& names) {
       start = comma + 1;
       if (name.empty()) continue;
       const int field = FieldByName(name);
-      if (field < 0) throw CliError("Unbekanntes Feld \"" + name + "\"");
+      if (field < 0) throw CliError("Unbekanntes Feld " + Quoted(name));
       fields.push_back(field);
     }
   }
@@ -131,8 +132,8 @@ std::vector<int> ParseFieldList(const std::vector<std::string>& names) {
 int RunList(const ListOptions& options) {
   const std::optional<Format> format = FormatByName(options.format);
   if (!format || *format == Format::kBibtex) {
-    throw CliError("Unbekanntes Format \"" + options.format +
-                   "\" (text, csv, tsv, json oder jsonl)");
+    throw CliError("Unbekanntes Format " + Quoted(options.format) +
+                   " (text, csv, tsv, json oder jsonl)");
   }
   if (options.lent + options.borrowed + options.overdue > 1) {
     throw CliError("--lent, --borrowed und --overdue schließen einander aus");
@@ -141,7 +142,7 @@ int RunList(const ListOptions& options) {
   int search_field = -1;
   if (!options.field.empty()) {
     search_field = FieldByName(options.field);
-    if (search_field < 0) throw CliError("Unbekanntes Feld \"" + options.field + "\"");
+    if (search_field < 0) throw CliError("Unbekanntes Feld " + Quoted(options.field));
   }
   const std::string needle = SearchFold(ImportValue(options.search, 0).cp437);
   const int today = Today();
@@ -149,8 +150,8 @@ int RunList(const ListOptions& options) {
   if (options.overdue && !options.overdue_date.empty()) {
     const auto date = ParseDate(options.overdue_date, today / 10000);
     if (!date) {
-      throw CliError("Datum \"" + options.overdue_date +
-                     "\" nicht lesbar (T.M.JJJJ, T.M.JJ oder JJJJ-MM-TT)");
+      throw CliError("Datum " + Quoted(options.overdue_date) +
+                     " nicht lesbar (T.M.JJJJ, T.M.JJ oder JJJJ-MM-TT)");
     }
     due_before = *date;
   }
@@ -210,8 +211,8 @@ int RunList(const ListOptions& options) {
         if (text) {
           writer->Row(row, card);
         } else {
-          row = "bukiva: Karte " + std::to_string(card.number) + ": Rückgabetermin \"" +
-                Utf8FromCp437(due) + "\" nicht lesbar\n";
+          row = "Karte " + std::to_string(card.number) + ": Rückgabetermin " +
+                Quoted(Utf8FromCp437(due)) + " nicht lesbar";
         }
         unreadable_rows.push_back(row);
         return;
@@ -262,12 +263,16 @@ int RunList(const ListOptions& options) {
       for (const std::string& line : unreadable_rows) out.buffer() += line;
     } else {
       out.Flush();
-      for (const std::string& line : unreadable_rows) std::fputs(line.c_str(), stderr);
+      for (const std::string& line : unreadable_rows) Tell(line);
     }
   }
   out.Flush();
-  if (matched == 0 && unreadable_rows.empty()) {
-    std::fprintf(stderr, "bukiva: keine passende Karte\n");
+  // Cards whose date cannot be read are reported, but none of them matched.
+  if (matched == 0) {
+    Tell(unreadable_rows.empty() ? std::string("keine passende Karte")
+                                 : "keine passende Karte; " +
+                                       std::to_string(unreadable_rows.size()) +
+                                       " Rückgabetermine nicht lesbar");
     return kExitFindings;
   }
   return 0;

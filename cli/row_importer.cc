@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
 #include "cli/cli_error.hh"
 #include "cli/import_shapes.hh"
 #include "text/cp437.hh"
 #include "text/import_value.hh"
-#include "text/input_encoding.hh"
+#include "text/shown_text.hh"
 
 namespace bukiva::cli {
 namespace {
@@ -79,14 +78,14 @@ void FillIfEmpty(std::string& field, const std::string& value) {
   if (field.empty()) field = value;
 }
 
-void AddLine(std::string& reports, const std::string& word, int line, std::string_view field,
-             const std::string& what) {
-  reports += word + " " + std::to_string(line);
+void AddLine(std::vector<std::string>& reports, const std::string& word, int line,
+             std::string_view field, const std::string& what) {
+  std::string text = word + " " + std::to_string(line);
   if (!field.empty()) {
-    reports += ", Feld ";
-    reports += field;
+    text += ", Feld ";
+    text += field;
   }
-  reports += ": " + what + "\n";
+  reports.push_back(text + ": " + what);
 }
 
 }  // namespace
@@ -108,8 +107,7 @@ void RowImporter::TakeHeader(const TableRow& header) {
       if (source_ != Source::kOther) {
         left_out += (left_out.empty() ? "" : ", ") + ShownText(name);
       } else if (meaning.kind == ColumnMeaning::kUnknown) {
-        std::fprintf(stderr, "bukiva: Spalte \"%s\" unbekannt, wird übergangen\n",
-                     ShownText(name).c_str());
+        Tell("Spalte " + Quoted(name) + " unbekannt, wird übergangen");
       }
     }
     any_field = any_field || meaning.kind == ColumnMeaning::kField;
@@ -120,9 +118,8 @@ void RowImporter::TakeHeader(const TableRow& header) {
     columns_.push_back(meaning);
   }
   if (source_ != Source::kOther) {
-    std::fprintf(stderr, "bukiva: Spalten von %s erkannt%s%s\n",
-                 std::string(SourceName(source_)).c_str(),
-                 left_out.empty() ? "" : "; nicht übernommen: ", left_out.c_str());
+    Tell("Spalten von " + std::string(SourceName(source_)) + " erkannt" +
+         (left_out.empty() ? "" : "; nicht übernommen: " + left_out));
   }
   if (!any_field) {
     throw CliError("keine bekannte Spalte in der Kopfzeile (erwartet z. B. Autor, Titel)");
@@ -195,7 +192,7 @@ RowImporter::Outcome RowImporter::Convert(const TableRow& row, CardRecord& card)
     if (column.kind == ColumnMeaning::kMark) {
       if (!ReadMarkValue(value, out.marked)) {
         AddLine(out.reports, row_word_, row.line, "Markiert",
-                "\"" + ShownText(value) + "\" nicht lesbar, gilt als 0");
+                Quoted(value) + " nicht lesbar, gilt als 0");
       }
     } else if (column.kind == ColumnMeaning::kExtra) {
       if (!extras.empty()) extras[static_cast<size_t>(column.extra)] = WithoutBlanks(value);
@@ -220,8 +217,8 @@ RowImporter::Outcome RowImporter::Convert(const TableRow& row, CardRecord& card)
     const int max = kFieldMaximum[field];
     ImportedValue imported = ImportValue(chosen[field], max, latin_);
     if (imported.transliterated || imported.cut) {
-      std::string what = "\"" + ShownText(chosen[field]) + "\" wird zu \"" +
-                         Utf8FromCp437(imported.cp437) + "\" (";
+      std::string what =
+          Quoted(chosen[field]) + " wird zu " + Quoted(Utf8FromCp437(imported.cp437)) + " (";
       if (imported.transliterated) what += "Zeichen ersetzt";
       if (imported.transliterated && imported.cut) what += ", ";
       if (imported.cut) what += "gekürzt auf " + std::to_string(max) + " Zeichen";

@@ -27,7 +27,7 @@ class RowImporter {
   struct Outcome {
     bool marked = false;
     bool wrong_width = false;  // the row does not fit the header and gives no card
-    std::string reports;       // lines for standard error, each ending in "\n"
+    std::vector<std::string> reports;  // lines for standard error
   };
   // Fills card (empty when called) from the row. Safe to call from several threads at once.
   Outcome Convert(const TableRow& row, CardRecord& card) const;

@@ -6,6 +6,7 @@
 #include "cli/cli_error.hh"
 #include "cli/commands.hh"
 #include "cli/sub_command.hh"
+#include "text/shown_text.hh"
 
 namespace bukiva::cli {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 char DelimiterOf(const std::string& text) {
   if (text == "\\t" || text == "tab" || text == "\t") return '\t';
   if (text.size() == 1 && text[0] != '"' && text[0] != '\n' && text[0] != '\r') return text[0];
-  throw CliError("Trennzeichen \"" + text + "\" ist kein einzelnes Zeichen");
+  throw CliError("Trennzeichen " + Quoted(text) + " ist kein einzelnes Zeichen");
 }
 
 constexpr PositionalSpec kCatalogueOnly[] = {{"KARTEI"}};

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "text/shown_text.hh"
+
 namespace bukiva::cli {
 namespace {
 

@@ -28,11 +28,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/man/bukiva.1 ${PROJECT_SOURCE_DIR}/man/bukiv
 
 # The Debian package (cpack -G DEB): the same layout under /usr.
 set(CPACK_PACKAGE_NAME bukiva)
-if(PROJECT_VERSION)
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-else()
-  set(CPACK_PACKAGE_VERSION 1.0.0)
-endif()
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_CONTACT "BUKIVA <bukiva@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Bücherkartei für das Terminal / book catalogue for the terminal")

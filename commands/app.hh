@@ -35,7 +35,7 @@ struct App {
         screen(video_mode),
         keyboard(terminal),
         windows(screen),
-        ttt(screen),
+        nested(screen),
         dialogs(screen, keyboard, windows, terminal) {
     InitFilePicker(file_picker, keyboard, screen.Monochrome());
   }
@@ -83,8 +83,8 @@ struct App {
   TerminalPort& port;
   Screen screen;
   Keyboard keyboard;
-  SaaWindows windows;
-  TttWindows ttt;
+  OverlappingWindows windows;
+  NestedWindows nested;
   Dialogs dialogs;
   CatalogueSession session;
   MainLoopState loop;

@@ -36,6 +36,7 @@ void BlankStatusCorner(App& app) { app.screen.WriteAt(77, 25, 7, 0, "    "); }
 
 void NewCard(App& app) {
   CatalogueSession& s = app.session;
+  if (!RequireChangeableCatalogue(app)) return;
   if (FreeBytesOfCurrentDrive() < kMinimumFreeBytes) {
     app.Message(Cp("Kein Platz auf Datenträger !"));
     return;
@@ -66,7 +67,7 @@ void NewCard(App& app) {
 
 void EditCard(App& app) {
   CatalogueSession& s = app.session;
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   const CardRecord shown = s.card;
   // A card changed elsewhere already is not offered for editing: the typing would be lost.
   bool still_shown = true;
@@ -95,7 +96,7 @@ void EditCard(App& app) {
 
 void DuplicateCard(App& app) {
   CatalogueSession& s = app.session;
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   const CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;
   if (!FileExists(s.Files().count)) {
@@ -115,7 +116,7 @@ void ShowEmptyCatalogueNotice(App& app) {
 
 void DeleteCard(App& app) {
   CatalogueSession& s = app.session;
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   if (app.AskYesNo(Cp(" Aktuelle Karte löschen ? ")) != Answer::kYes) return;
   CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;

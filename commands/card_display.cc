@@ -1,6 +1,7 @@
 #include "commands/card_display.hh"
 
 #include "commands/catalogue_guard.hh"
+#include "files/catalogue_check.hh"
 #include "files/catalogue_files.hh"
 #include "files/mark_record.hh"
 #include "editing/card_form.hh"
@@ -8,24 +9,58 @@
 
 namespace bukiva {
 
+namespace {
+
+const char* FaultMessage(CatalogueFault fault) {
+  switch (fault) {
+    case CatalogueFault::kCountMissing:
+    case CatalogueFault::kCountDamaged:
+      return "TAG-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher.";
+    case CatalogueFault::kMarkMissing:
+    case CatalogueFault::kMarkDamaged:
+      return "MAR-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher.";
+    case CatalogueFault::kCardMissing: return "Datenbank nicht (mehr) vorhanden !";
+    case CatalogueFault::kCardDamaged:
+      return "BIB-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher.";
+    case CatalogueFault::kUnreadable: return "Kartei nicht lesbar. Keine Datei mehr im Speicher.";
+    case CatalogueFault::kEmpty: return "In der gewählten Datei befinden sich keine Datensätze !";
+    case CatalogueFault::kNone: break;
+  }
+  return "";
+}
+
+// Said once for each opening: the catalogue is shown, but nothing of it can be changed.
+void NoteWriteProtection(App& app) {
+  CatalogueSession& s = app.session;
+  const bool protected_now = !CatalogueWritable(s.CardFile());
+  if (protected_now && !s.write_protected) {
+    app.Message(Cp("Die Kartei ist schreibgeschützt und kann nur gelesen werden."));
+  }
+  s.write_protected = protected_now;
+}
+
+}  // namespace
+
+// Whatever the files hold (damaged, foreign, unreadable), the user is told and the catalogue
+// closed: nothing here ends the program.
 bool CheckCatalogue(App& app) {
   CatalogueSession& s = app.session;
   if (!app.RequireCatalogue()) return false;
-  const CatalogueFiles files = s.Files();
-  const char* refusal = nullptr;
-  if (!FileExists(files.count)) {
-    refusal = "TAG-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher.";
-  } else if (!FileExists(files.mark)) {
-    refusal = "MAR-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher.";
-  } else if (!FileExists(files.card)) {
-    refusal = "Datenbank nicht (mehr) vorhanden !";
-  } else {
-    s.last_index = ReadLastIndex(s.CardFile());
-    if (s.last_index < 0) refusal = "In der gewählten Datei befinden sich keine Datensätze !";
+  const CatalogueCheck check = CheckCatalogueFiles(s.CardFile());
+  s.last_index = check.last_index;
+  if (check.fault == CatalogueFault::kNone) {
+    NoteWriteProtection(app);
+    return true;
   }
-  if (refusal == nullptr) return true;
-  app.Message(Cp(refusal));
+  app.Message(Cp(FaultMessage(check.fault)));
   CloseCatalogue(app);
+  return false;
+}
+
+bool RequireChangeableCatalogue(App& app) {
+  if (!app.RequireCatalogue()) return false;
+  if (CatalogueWritable(app.session.CardFile())) return true;
+  app.Message(Cp("Die Kartei ist schreibgeschützt !"));
   return false;
 }
 

@@ -8,8 +8,11 @@
 namespace bukiva {
 
 // Checks the open catalogue's three files and reads its last index; reports and closes it
-// when it is not usable.
+// when it is not usable. A write-protected catalogue is usable (the user is told once).
 bool CheckCatalogue(App& app);
+// Commands that change the open catalogue start here: without one, or when it is
+// write-protected, the user is told so.
+bool RequireChangeableCatalogue(App& app);
 // Empties the catalogue name, sets the current card to 0 and clears the card form.
 void CloseCatalogue(App& app);
 

@@ -15,7 +15,8 @@ void DeleteCatalogue(App& app);
 void RenameCatalogue(App& app);
 
 // A typed name with the given extension: up to and including its first "." (a typed extension
-// is replaced), or the name, "." and the extension.
+// is replaced), or the name, "." and the extension. Empty for a name that is none in the current
+// directory: one with a "/" or nothing before its first ".".
 std::string FormCatalogueName(std::string_view typed, std::string_view extension);
 
 // Row 25 while the file picker runs: the arrows, Enter and Esc.

@@ -45,6 +45,9 @@ void CatalogueGuard::Take(const std::string& card_file, LockKind kind) {
   };
   lock_ = CatalogueLock::Acquire(card_file, kind, report);
   if (saved) app_.screen.RestoreAll(*saved);
+  if (lock_.CompletedInterruptedWrite()) {
+    app_.Message(Cp("Eine unterbrochene Änderung der Kartei wurde abgeschlossen."));
+  }
 }
 
 void CatalogueGuard::Release() {

@@ -2,6 +2,7 @@
 
 #include "commands/ask_file_name.hh"
 #include "commands/card_display.hh"
+#include "commands/catalogue_commands.hh"
 #include "commands/catalogue_guard.hh"
 #include "files/card_operations.hh"
 #include "files/catalogue_file_set.hh"
@@ -10,11 +11,7 @@
 
 namespace bukiva {
 
-std::string ExportTargetName(std::string_view typed) {
-  const size_t dot = typed.find('.');
-  if (dot == std::string_view::npos) return std::string(typed) + ".BIB";
-  return std::string(typed.substr(0, dot + 1)) + "BIB";
-}
+std::string ExportTargetName(std::string_view typed) { return FormCatalogueName(typed, "BIB"); }
 
 bool ExportWouldOverwrite(const std::string& card_file, const std::string& target_name) {
   return SharesFiles(IdsOfCatalogueFiles(card_file), target_name);
@@ -28,6 +25,11 @@ void ExportMarked(App& app) {
   if (answer.NoName() || !s.CatalogueOpen()) return;
 
   const std::string target = ExportTargetName(answer.DiskName());
+  if (target.empty()) {
+    app.keyboard.Beep();
+    app.Message(Cp("Ungültiger Dateiname !"));
+    return;
+  }
   // Creating the target would truncate a file that is being read, and the open catalogue
   // with it.
   if (ExportWouldOverwrite(s.CardFile(), target)) {

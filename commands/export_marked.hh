@@ -9,7 +9,7 @@
 namespace bukiva {
 
 // The new card file's name for a typed name: a typed extension is replaced by BIB, a name
-// without one gets ".BIB".
+// without one gets ".BIB"; empty for a name that is none (see FormCatalogueName).
 std::string ExportTargetName(std::string_view typed);
 
 // True when the catalogue's card, count or mark file would be overwritten by one of the

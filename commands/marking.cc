@@ -15,7 +15,7 @@
 namespace bukiva {
 
 void MarkCurrent(App& app) {
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   CatalogueSession& s = app.session;
   CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;
@@ -36,7 +36,7 @@ void MarkCurrent(App& app) {
 }
 
 void UnmarkCurrent(App& app) {
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   CatalogueSession& s = app.session;
   CatalogueGuard guard(app, LockKind::Exclusive);
   if (!guard) return;
@@ -59,7 +59,7 @@ void UnmarkCurrent(App& app) {
 }
 
 void MarkByWord(App& app, MarkField field) {
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   CatalogueSession& s = app.session;
   const std::optional<std::string> word = AskSearchWord(app);
   if (s.CatalogueOpen()) ShowCard(app, s.current_card);

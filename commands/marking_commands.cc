@@ -13,7 +13,7 @@ void MarkByWordCommand(App& app, MarkField field) {
 }
 
 void UnmarkAllCommand(App& app) {
-  if (!app.RequireCatalogue()) return;
+  if (!RequireChangeableCatalogue(app)) return;
   if (app.AskYesNo(Cp(" Die Funktion entfernt alle Markierungen ! Fortfahren ? ")) != Answer::kYes) return;
   {
     const CatalogueGuard guard(app, LockKind::Exclusive);

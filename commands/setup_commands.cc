@@ -11,7 +11,7 @@ namespace {
 // Lets the user change the pair in the palette window; true when the new pair was taken.
 bool ChoosePair(App& app, int& foreground, int& background) {
   const ScreenSnapshot saved = app.screen.SaveAll();
-  const ColourChooser chooser{app.screen, app.keyboard, app.ttt,
+  const ColourChooser chooser{app.screen, app.keyboard, app.nested,
                               app.session.colours.message_foreground,
                               app.session.colours.message_background};
   int new_foreground = foreground;

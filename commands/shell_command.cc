@@ -5,7 +5,7 @@
 namespace bukiva {
 
 void DosShellCommand(App& app) {
-  RunDosShell(app.screen, app.ttt, app.port);
+  RunDosShell(app.screen, app.nested, app.port);
 }
 
 }  // namespace bukiva

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "screen/colours.hh"
 
 namespace bukiva {
 
@@ -98,8 +99,8 @@ void Dialogs::StatusBox(std::string_view text) {
 Answer Dialogs::AskYesNo(std::string_view text) {
   const int f = yes_no_foreground_, b = yes_no_background_;
   const bool mono = screen_.Monochrome();
-  const int hot = mono ? 15 : 11;
-  const int label = mono ? f : 14;
+  const int hot = HotLetterColour(mono);
+  const int label = mono ? f : colour::kYellow;
   const int length = Length(text);
   const int x = (80 - (length + 2)) / 2;
   const uint8_t attr = MakeAttr(f, b);

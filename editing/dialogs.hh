@@ -14,7 +14,7 @@ enum class Answer { kNo, kYes };
 
 class Dialogs {
  public:
-  Dialogs(Screen& screen, Keyboard& keyboard, SaaWindows& windows, TerminalPort& port)
+  Dialogs(Screen& screen, Keyboard& keyboard, OverlappingWindows& windows, TerminalPort& port)
       : screen_(screen), keyboard_(keyboard), windows_(windows), port_(port) {}
 
   // Callers set the pair immediately before each dialog.
@@ -33,7 +33,7 @@ class Dialogs {
  private:
   Screen& screen_;
   Keyboard& keyboard_;
-  SaaWindows& windows_;
+  OverlappingWindows& windows_;
   TerminalPort& port_;
   int message_foreground_ = 15, message_background_ = 3;
   int yes_no_foreground_ = 15, yes_no_background_ = 3;

@@ -12,6 +12,7 @@
 
 #include "files/card_record.hh"
 #include "files/catalogue_files.hh"
+#include "files/journal.hh"
 #include "files/posix_file.hh"
 #include "files/roll_back.hh"
 #include "files/run_time_error.hh"
@@ -26,16 +27,19 @@ struct NoSpaceForCards : RunTimeError {
 class CardAppender {
  public:
   // last_index: the catalogue's count as read under the caller's exclusive lock. dry_run:
-  // cards are taken and counted, nothing is written.
-  CardAppender(const std::string& card_file, int32_t last_index, bool dry_run);
+  // cards are taken and counted, nothing is written. new_card_file: the caller created the card
+  // file (empty, to lock it), so a roll-back removes it.
+  CardAppender(const std::string& card_file, int32_t last_index, bool dry_run,
+               bool new_card_file = false);
   CardAppender(const CardAppender&) = delete;
   CardAppender& operator=(const CardAppender&) = delete;
   ~CardAppender();  // rolls back what was not committed
 
   void Add(const CardRecord& card, bool marked);
-  // Cards, marks, then the count: a kill before the count is replaced leaves the old
-  // catalogue. The data in the page cache outlives a killed process, as for a single new card;
-  // only the count's replacement is flushed to the disk.
+  // Cards, marks, then the count. The journal, begun with the first block, says until then
+  // that a kill is to be undone (the files cut back), and from then on that the count is to be
+  // written. The data in the page cache outlives a killed process, as for a single new card;
+  // only the journal's start and the count's replacement are flushed to the disk.
   void Commit();
   // Puts the files back as they were. Returns the names of the files that could not be put
   // back (empty when all went well).
@@ -50,6 +54,7 @@ class CardAppender {
   CatalogueFiles files_;
   int32_t first_;
   bool dry_run_;
+  bool new_card_file_;
   std::unique_ptr<uint8_t[]> slots_;
   size_t block_cards_ = 0;
   std::vector<uint8_t> marks_;
@@ -59,6 +64,7 @@ class CardAppender {
   std::optional<PosixFile> cards_;
   std::optional<PosixFile> marks_file_;
   std::vector<std::string> not_restored_;
+  std::optional<Journal> journal_;
   RollBack roll_back_;
 };
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "files/catalogue_files.hh"
+#include "files/interrupted_writes.hh"
+#include "files/journal.hh"
 #include "files/posix_file.hh"
 #include "files/roll_back.hh"
 #include "files/run_time_error.hh"
@@ -92,13 +94,30 @@ RenameOutcome RenameCatalogueFiles(const std::string& card_file,
       return RenameOutcome::kNameTaken;
     }
   }
+  JournalIntent intent("RENAME");
+  for (size_t i = 0; i < from.size(); ++i) {
+    intent.Add("FROM-" + std::to_string(i), from[i]).Add("TO-" + std::to_string(i), new_names[i]);
+  }
+  // The journal lies beside the old card file, where the next program looks for the catalogue.
+  Journal journal = Journal::Begin(card_file, intent, {"RENAME", 0, 0});
   RollBack roll_back;
   for (size_t i = 0; i < from.size(); ++i) {
     RenameFile(from[i], new_names[i]);
     roll_back.Add([&from, &new_names, i] { RenameFile(new_names[i], from[i]); });
   }
   roll_back.Commit();
+  journal.Finish();
   return RenameOutcome::kRenamed;
+}
+
+// Renames what is still under its old name.
+void CompleteRename(Journal& journal) {
+  for (int i = 0; i < 3; ++i) {
+    const std::string from = journal.intent().Bytes("FROM-" + std::to_string(i));
+    const std::string to = journal.intent().Bytes("TO-" + std::to_string(i));
+    struct stat st {};
+    if (from != to && ::lstat(from.c_str(), &st) == 0) RenameFile(from, to);
+  }
 }
 
 }  // namespace bukiva

@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "files/file_replace.hh"
+#include "files/interrupted_writes.hh"
+#include "files/journal.hh"
 #include "files/mark_record.hh"
 #include "files/posix_file.hh"
 #include "files/roll_back.hh"
@@ -92,8 +95,9 @@ void WriteLastIndex(const std::string& card_file, int32_t last_index) {
               /*durable=*/true);
 }
 
+// Reads open for reading only: a write-protected catalogue can still be shown.
 CardRecord ReadCard(const std::string& card_file, int32_t k) {
-  const PosixFile file = PosixFile::OpenExisting(card_file);
+  const PosixFile file = PosixFile::OpenExisting(card_file, O_RDONLY);
   uint8_t slot[kSlotBytes];
   file.ReadExactly(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
   return DecodeCard(slot);
@@ -108,7 +112,7 @@ void WriteCard(const std::string& card_file, int32_t k, const CardRecord& card) 
 }
 
 int16_t ReadMark(const std::string& card_file, int32_t k) {
-  const PosixFile file = PosixFile::OpenExisting(CatalogueFiles::Of(card_file).mark);
+  const PosixFile file = PosixFile::OpenExisting(CatalogueFiles::Of(card_file).mark, O_RDONLY);
   uint8_t record[kMarkRecordBytes];
   file.ReadExactly(record, kMarkRecordBytes, RecordOffset(k, kMarkRecordBytes));
   return DecodeMarkWord(record);
@@ -160,11 +164,35 @@ void RemoveFile(const std::string& name) {
   }
 }
 
+namespace {
+
+// Slot n + 1, its mark record 0, then the count n + 1. When n is -1 the card file is created
+// anew, as for a new catalogue's first card.
+void WriteAppendedCard(const CatalogueFiles& files, int32_t n, const uint8_t* slot) {
+  {
+    PosixFile file = n == -1 ? PosixFile::Create(files.card) : PosixFile::OpenExisting(files.card);
+    file.WriteAll(slot, kSlotBytes, RecordOffset(n + 1, kSlotBytes));
+    file.Close();
+  }
+  // The mark goes before the count: a crash in between must not leave a card without its
+  // mark record, which every display of that card reads.
+  PosixFile marks = PosixFile::OpenOrCreate(files.mark);
+  WriteMarkRecord(marks, n + 1, kUnmarked);
+}
+
+}  // namespace
+
+// The card goes into the journal first, so that a kill from there on is completed by the next
+// program; a failure undoes what was written.
 int32_t AppendCardRecord(const std::string& card_file, const CardRecord& card) {
   const CatalogueFiles files = CatalogueFiles::Of(card_file);
   const int32_t n = ReadLastIndex(card_file);
   if (n == std::numeric_limits<int32_t>::max()) throw RunTimeError(201, "card index overflow");
   const int32_t k = n + 1;
+  uint8_t slot[kSlotBytes];
+  EncodeCard(card, slot);
+  Journal journal = Journal::Begin(card_file, JournalIntent("APPEND-CARD").Add("LAST", n),
+                                   {"WRITE", k, 0}, slot);
   // Files this append brings into being go again when it fails: a catalogue whose first card
   // could not be stored stays as it was.
   RollBack roll_back;
@@ -172,25 +200,27 @@ int32_t AppendCardRecord(const std::string& card_file, const CardRecord& card) {
     roll_back.Add([&files] { RemoveFile(files.card); });
   }
   if (!FileExists(files.mark)) roll_back.Add([&files] { RemoveFile(files.mark); });
-  {
-    PosixFile file = n == -1 ? PosixFile::Create(files.card) : PosixFile::OpenExisting(files.card);
-    uint8_t slot[kSlotBytes];
-    EncodeCard(card, slot);
-    file.WriteAll(slot, kSlotBytes, RecordOffset(k, kSlotBytes));
-    file.Close();
-  }
-  // The mark goes before the count: a crash in between must not leave a card without its
-  // mark record, which every display of that card reads.
-  PosixFile marks = PosixFile::OpenOrCreate(files.mark);
-  WriteMarkRecord(marks, k, kUnmarked);
+  WriteAppendedCard(files, n, slot);
   PreparedReplacement count(files.count, std::to_string(k) + "\r\n", /*durable=*/true);
   roll_back.CommitWith(count);
+  journal.Finish();
   return k;
+}
+
+// The card is in the journal: it is written unless the count already names it.
+void CompleteAppendCard(const std::string& card_file, Journal& journal) {
+  const auto n = static_cast<int32_t>(journal.intent().Number("LAST"));
+  if (ReadLastIndex(card_file) != n) return;
+  const std::vector<uint8_t> slot = journal.Block(kSlotBytes);
+  WriteAppendedCard(CatalogueFiles::Of(card_file), n, slot.data());
+  WriteLastIndex(card_file, n + 1);
 }
 
 uint64_t FreeBytesOfCurrentDrive() {
   struct statvfs fs;
   if (::statvfs(".", &fs) != 0) ThrowErrno(errno, "statvfs .");
+  // Free blocks of a read-only file system take no card.
+  if ((fs.f_flag & ST_RDONLY) != 0) return 0;
   return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 

@@ -57,7 +57,7 @@ void RemoveFile(const std::string& name);
 // n + 1 with 0 (creating the mark file when missing), then the count. Returns n + 1.
 int32_t AppendCardRecord(const std::string& card_file, const CardRecord& card);
 
-// Free bytes of the file system that holds the current directory.
+// Free bytes of the file system that holds the current directory; 0 when it is read-only.
 uint64_t FreeBytesOfCurrentDrive();
 
 }  // namespace bukiva

@@ -10,6 +10,9 @@
 #include <utility>
 
 #include "files/catalogue_files.hh"
+#include "files/hidden_file.hh"
+#include "files/interrupted_writes.hh"
+#include "files/journal.hh"
 #include "files/run_time_error.hh"
 
 namespace bukiva {
@@ -49,6 +52,33 @@ void BlockingLock(int fd, LockKind kind, const std::string& name) {
 
 CatalogueLock CatalogueLock::Acquire(const std::string& card_file, LockKind kind,
                                      const LockWaitReport& report) {
+  CatalogueLock result = Take(card_file, kind, report);
+  if (!result.acquired_) return result;
+  // A journal beside the card file is the trace of a write whose program died: a running one
+  // would hold the exclusive lock (or the journal's own lock, which the completion respects).
+  struct stat journal {};
+  if (::stat(JournalName(result.name_.empty() ? card_file : result.name_).c_str(), &journal) != 0) {
+    if (kind == LockKind::Exclusive && result.Held()) RemoveLeftoverHiddenFiles(result.name_);
+    return result;
+  }
+  if (kind == LockKind::Shared && result.Held()) {
+    result.Release();
+    CatalogueLock exclusive = Take(card_file, LockKind::Exclusive, report);
+    if (!exclusive.acquired_) return exclusive;
+    const bool completed = CompleteInterruptedWrite(card_file);
+    RemoveLeftoverHiddenFiles(card_file);
+    exclusive.Release();
+    result = Take(card_file, kind, report);
+    result.completed_write_ = completed;
+    return result;
+  }
+  result.completed_write_ = CompleteInterruptedWrite(card_file);
+  RemoveLeftoverHiddenFiles(card_file);
+  return result;
+}
+
+CatalogueLock CatalogueLock::Take(const std::string& card_file, LockKind kind,
+                                  const LockWaitReport& report) {
   CatalogueLock result;
   // A shared lock needs a descriptor open for reading, an exclusive one for writing; a card
   // file the user may only read still takes a shared lock.
@@ -66,8 +96,9 @@ CatalogueLock CatalogueLock::Acquire(const std::string& card_file, LockKind kind
     const int error = errno;
     // Removed in between by another program, or no card file (a directory): nothing to lock.
     if (error == ENOENT || error == EISDIR) return result;
-    // The write itself will fail and say so; there is nothing to protect from us.
-    if (kind == LockKind::Exclusive && (error == EACCES || error == EROFS)) return result;
+    // A write-protected or unreadable card file: this program cannot change it, and the check
+    // of the catalogue tells the user what it can do with it.
+    if (error == EACCES || error == EROFS) return result;
     ThrowErrno(error, "open " + name + " to lock it");
   }
   struct stat st;
@@ -76,6 +107,7 @@ CatalogueLock CatalogueLock::Acquire(const std::string& card_file, LockKind kind
     return result;
   }
   result.fd_ = fd;
+  result.name_ = name;
   if (!report) {
     BlockingLock(fd, kind, name);
     return result;
@@ -96,13 +128,16 @@ CatalogueLock CatalogueLock::Acquire(const std::string& card_file, LockKind kind
 }
 
 CatalogueLock::CatalogueLock(CatalogueLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), acquired_(other.acquired_) {}
+    : fd_(std::exchange(other.fd_, -1)), acquired_(other.acquired_),
+      completed_write_(other.completed_write_), name_(std::move(other.name_)) {}
 
 CatalogueLock& CatalogueLock::operator=(CatalogueLock&& other) noexcept {
   if (this != &other) {
     Release();
     fd_ = std::exchange(other.fd_, -1);
     acquired_ = other.acquired_;
+    completed_write_ = other.completed_write_;
+    name_ = std::move(other.name_);
   }
   return *this;
 }

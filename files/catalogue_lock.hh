@@ -24,6 +24,9 @@ class CatalogueLock {
   // Without a report the call blocks until the lock is granted. A card file that does not exist
   // yet is not locked (a new catalogue has nothing to protect); Held() then says false.
   // Returns false in Acquired() when the report gave up. Other failures throw RunTimeError.
+  // A write that a killed program left unfinished (its journal) is completed first, under the
+  // exclusive lock, and the hidden files of killed runs beside the card file removed; the hidden
+  // files also at every exclusive lock.
   static CatalogueLock Acquire(const std::string& card_file, LockKind kind,
                                const LockWaitReport& report = {});
 
@@ -40,10 +43,17 @@ class CatalogueLock {
   bool Held() const { return fd_ >= 0; }
   // Drops the lock before the object ends.
   void Release();
+  // True when taking the lock completed an interrupted write: the caller tells the user once.
+  bool CompletedInterruptedWrite() const { return completed_write_; }
 
  private:
+  static CatalogueLock Take(const std::string& card_file, LockKind kind,
+                            const LockWaitReport& report);
+
   int fd_ = -1;
   bool acquired_ = true;
+  bool completed_write_ = false;
+  std::string name_;  // the card file as opened
 };
 
 }  // namespace bukiva

@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include "files/catalogue_files.hh"
+#include "files/hidden_file.hh"
 #include "files/posix_file.hh"
 #include "files/run_time_error.hh"
 
@@ -64,8 +66,8 @@ PreparedReplacement::PreparedReplacement(const std::string& name, std::string_vi
   }
   const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
 
-  std::string temp_name = DirectoryPart(target_) + ".bukiva-new-XXXXXX";
-  std::optional<PosixFile> temp = PosixFile::TryCreateUnique(temp_name);
+  std::string temp_name;
+  std::optional<PosixFile> temp = CreateHiddenFile(target_, claim_, temp_name);
   if (!temp && errno == EACCES && exists) {
     text_ = text;
     return;
@@ -103,10 +105,99 @@ void PreparedReplacement::Commit() {
     ThrowErrno(errno, "rename over " + target_);  // the destructor removes the temporary file
   }
   committed_ = true;
+  claim_.Release();
   if (durable_) {
     const std::string directory = DirectoryPart(target_);
     SyncDirectory(directory.empty() ? "." : directory);
   }
+}
+
+namespace {
+
+// The absolute name of a file that may not exist yet: its directory resolved, a symbolic link
+// followed to the file it points to.
+std::string AbsoluteTarget(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    throw RunTimeError(3, "bad file name");
+  }
+  if (char* real = ::realpath(name.c_str(), nullptr)) {
+    std::string resolved = real;
+    ::free(real);
+    return resolved;
+  }
+  const std::string directory = DirectoryPart(name);
+  char* real = ::realpath(directory.empty() ? "." : directory.c_str(), nullptr);
+  if (real == nullptr) ThrowErrno(errno, "find the directory of " + name);
+  std::string resolved = real;
+  ::free(real);
+  if (resolved.back() != '/') resolved += '/';
+  return resolved + name.substr(directory.size());
+}
+
+}  // namespace
+
+FileReplacer::FileReplacer(const std::string& name) : target_(AbsoluteTarget(name)) {
+  struct stat old;
+  const bool exists = ::stat(target_.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) ThrowErrno(EISDIR, "replace " + target_);
+  if (exists && !S_ISREG(old.st_mode)) {
+    // PosixFile keeps to plain files; a FIFO's open waits for its reader, as the user asked.
+    stream_fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (stream_fd_ < 0) ThrowErrno(errno, "open " + target_);
+    return;
+  }
+  if (exists && ::access(target_.c_str(), W_OK) != 0) ThrowErrno(errno, "write " + target_);
+  const bool in_place = exists && (old.st_nlink > 1 || old.st_uid != ::geteuid());
+  if (!in_place) {
+    std::string temp_name = DirectoryPart(target_) + ".bukiva-new-XXXXXX";
+    file_ = PosixFile::TryCreateUnique(temp_name);
+    if (file_) {
+      temp_name_ = temp_name;
+      const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+      if (::fchmod(file_->fd(), mode) != 0) {
+        const int err = errno;
+        file_.reset();
+        ::unlink(temp_name_.c_str());
+        ThrowErrno(err, "chmod " + temp_name_);
+      }
+      return;
+    }
+    if (errno != EACCES || !exists) ThrowErrno(errno, "create " + temp_name);
+  }
+  file_.emplace(PosixFile::OpenExisting(target_, O_WRONLY));
+}
+
+FileReplacer::~FileReplacer() {
+  if (stream_fd_ >= 0) ::close(stream_fd_);
+  if (committed_) return;
+  file_.reset();
+  if (!temp_name_.empty()) ::unlink(temp_name_.c_str());
+}
+
+void FileReplacer::Commit() {
+  if (stream_fd_ >= 0) {
+    const int fd = std::exchange(stream_fd_, -1);
+    committed_ = true;
+    if (::close(fd) != 0) ThrowErrno(errno, "close " + target_);
+    return;
+  }
+  if (temp_name_.empty()) {
+    // Written over in place: what follows the new contents is the old file's tail.
+    const off_t end = ::lseek(file_->fd(), 0, SEEK_CUR);
+    if (end < 0) ThrowErrno(errno, "seek in " + target_);
+    file_->Truncate(end);
+    file_->Sync();
+    file_->Close();
+    committed_ = true;
+    return;
+  }
+  file_->Sync();
+  file_->Close();
+  if (::rename(temp_name_.c_str(), target_.c_str()) != 0) {
+    ThrowErrno(errno, "rename over " + target_);  // the destructor removes the temporary file
+  }
+  committed_ = true;
+  SyncDirectory(DirectoryPart(target_));
 }
 
 }  // namespace bukiva

@@ -3,8 +3,12 @@
 // cost of truncating the old file in place, which some file systems make slow.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "files/hidden_file.hh"
+#include "files/posix_file.hh"
 
 namespace bukiva {
 
@@ -39,7 +43,38 @@ class PreparedReplacement {
   std::string target_;
   std::string text_;      // for a file written in place at Commit
   std::string temp_name_;  // empty: written in place
+  FileClaim claim_;        // on the temporary file while it is one
   bool durable_;
+  bool committed_ = false;
+};
+
+// Replacing a file with contents too large to hold in memory (an export): they are written
+// piece by piece into a temporary file beside it, which Commit flushes and renames over it.
+// Until then the old file stays as it was; without Commit (a full disk, a failed scan) the
+// temporary file is removed and nothing has changed. The name is taken as given, not matched
+// without regard to case: it is the user's own file. Made with a relative name, it keeps
+// working after the current directory changes. Two kinds of target cannot be replaced whole:
+// a FIFO or a device is written straight into, and a file with more names or another owner, or
+// in a directory that takes no new file, is written over in place and cut at Commit, as
+// ReplaceFile does; a failure midway leaves such a file changed.
+class FileReplacer {
+ public:
+  explicit FileReplacer(const std::string& name);
+  FileReplacer(const FileReplacer&) = delete;
+  FileReplacer& operator=(const FileReplacer&) = delete;
+  ~FileReplacer();
+
+  // Where the new contents go, written from the start in order.
+  int fd() const { return stream_fd_ >= 0 ? stream_fd_ : file_->fd(); }
+  // The absolute name of the file replaced.
+  const std::string& target() const { return target_; }
+  void Commit();
+
+ private:
+  std::string target_;     // absolute
+  std::string temp_name_;  // absolute; empty: written into the target itself
+  int stream_fd_ = -1;      // a FIFO or device named as the target
+  std::optional<PosixFile> file_;
   bool committed_ = false;
 };
 

@@ -25,6 +25,8 @@ class MarkUpdater {
   // Record k becomes the mark word value; a file ending before k grows as a single write
   // would make it grow (the records between read as unmarked).
   void SetMark(int32_t k, int16_t value);
+  // Writes the marks set so far.
+  void WritePending() { WriteBack(); }
   // Writes what is pending and closes the file.
   void Finish();
   // After a failure: every mark word changed so far goes back to what it was and a file that

@@ -68,6 +68,16 @@ std::optional<PosixFile> PosixFile::TryCreateUnique(std::string& pattern) {
   return PosixFile(fd, pattern);
 }
 
+std::optional<PosixFile> PosixFile::TryCreateNew(const std::string& name) {
+  if (name.empty() || HasNul(name)) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) return std::nullopt;
+  return PosixFile(fd, name);
+}
+
 PosixFile PosixFile::Create(const std::string& name) {
   return Open(ResolveFileName(name), O_RDWR | O_CREAT | O_TRUNC);
 }

@@ -20,6 +20,9 @@ class PosixFile {
   static PosixFile Create(const std::string& name);
   // Opens the existing file, or creates it when there is none.
   static PosixFile OpenOrCreate(const std::string& name);
+  // Creates the file under exactly this name; nothing when it exists already or cannot be
+  // created, with errno saying why.
+  static std::optional<PosixFile> TryCreateNew(const std::string& name);
   // Creates a new file from a mkstemp pattern, whose XXXXXX are replaced in place; nothing
   // when it cannot, with errno saying why.
   static std::optional<PosixFile> TryCreateUnique(std::string& pattern);

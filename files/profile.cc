@@ -1,6 +1,7 @@
 #include "files/profile.hh"
 
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 constexpr std::string_view kHeader = "BUKIVA 1.0   Profildatei";
 constexpr size_t kValueColumn = 10;  // every key is 10 characters long
 constexpr size_t kProfileLines = 8;
+constexpr size_t kCatalogueNameWidth = 20;  // characters of line 2 read back
 
 // The characters of a line from column 11 on, at most width of them.
 std::string_view TakeValue(std::string_view line, size_t width) {
@@ -51,6 +53,19 @@ std::string ProfilePath(const CatalogueSession& session) {
 
 }  // namespace
 
+std::string ProfileCatalogueName(const CatalogueSession& session) {
+  if (!session.CatalogueOpen() || session.profile_directory.empty()) {
+    return session.catalogue_name;
+  }
+  const std::filesystem::path full =
+      std::filesystem::path(session.CardFile()).lexically_normal();
+  if (!full.is_absolute()) return session.catalogue_name;
+  const std::string relative = full.lexically_relative(session.profile_directory).string();
+  if (!relative.empty() && relative.size() <= kCatalogueNameWidth) return relative;
+  if (full.string().size() <= kCatalogueNameWidth) return full.string();
+  return session.catalogue_name;
+}
+
 std::string FormatProfile(const CatalogueSession& session) {
   const ColourSettings& c = session.colours;
   std::string text;
@@ -58,7 +73,7 @@ std::string FormatProfile(const CatalogueSession& session) {
     text.append(key).append(value).append("\r\n");
   };
   text.append(kHeader).append("\r\n");
-  line(".WORKFILE:", session.catalogue_name);
+  line(".WORKFILE:", ProfileCatalogueName(session));
   line(".KARTE   :", std::to_string(session.current_card));
   line(".MENUFORE:", std::to_string(c.menu_foreground));
   line(".MENUBACK:", std::to_string(c.menu_background));
@@ -70,7 +85,7 @@ std::string FormatProfile(const CatalogueSession& session) {
 
 void ParseProfile(const std::string& text, CatalogueSession& session) {
   const std::vector<std::string_view> lines = SplitLines(text, kProfileLines);
-  session.catalogue_name = std::string(TakeValue(lines[1], 20));
+  session.catalogue_name = std::string(TakeValue(lines[1], kCatalogueNameWidth));
   session.current_card = NumberFrom(TakeValue(lines[2], 8));
   ColourSettings& c = session.colours;
   c.menu_foreground = NumberFrom(TakeValue(lines[3], 3));

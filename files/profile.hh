@@ -15,6 +15,11 @@ void ReadProfile(CatalogueSession& session);
 // Creates BUKIVA.PRO anew.
 void WriteProfile(const CatalogueSession& session);
 
+// The open catalogue as line 2 names it: by a path that leads to it from the profile's
+// directory, relative when that fits the 20 characters read back, else absolute when that fits,
+// else the name as held.
+std::string ProfileCatalogueName(const CatalogueSession& session);
+
 // The file's bytes, for tests and for the sample data.
 std::string FormatProfile(const CatalogueSession& session);
 void ParseProfile(const std::string& text, CatalogueSession& session);

@@ -7,13 +7,16 @@ namespace bukiva {
 
 namespace {
 
-int32_t RecordsPerBlock(int record_bytes) { return std::max(1, (1 << 20) / record_bytes); }
+int32_t RecordsPerBlock(int record_bytes, int32_t block_bytes = 1 << 20) {
+  return std::max(1, block_bytes / record_bytes);
+}
 
 }  // namespace
 
-void ShiftRecordsDown(const PosixFile& file, int record_bytes, int32_t first, int32_t last) {
+void ShiftRecordsDown(const PosixFile& file, int record_bytes, int32_t first, int32_t last,
+                      const ShiftSteps& steps) {
   if (first > last) return;
-  const int32_t per_block = RecordsPerBlock(record_bytes);
+  const int32_t per_block = RecordsPerBlock(record_bytes, steps.block_bytes);
   std::vector<uint8_t> block(static_cast<size_t>(per_block) * record_bytes);
   // Reading block [i, i + count) and writing it at i - 1 only overwrites record i - 1, which
   // was read (or moved) before: increasing order keeps every record intact.
@@ -21,8 +24,10 @@ void ShiftRecordsDown(const PosixFile& file, int record_bytes, int32_t first, in
     const int32_t count = std::min<int64_t>(per_block, static_cast<int64_t>(last) - i + 1);
     const size_t bytes = static_cast<size_t>(count) * record_bytes;
     file.ReadExactly(block.data(), bytes, RecordOffset(i, record_bytes));
+    if (steps.before_write) steps.before_write(i, count, {block.data(), bytes});
     file.WriteAll(block.data(), bytes, RecordOffset(i - 1, record_bytes));
     i += count;
+    if (steps.after_write) steps.after_write(i);
   }
 }
 
@@ -50,9 +55,10 @@ void UndoShiftRecordsDown(const PosixFile& file, int record_bytes, int32_t first
 }
 
 void ShiftRecordsDownOrRestore(const PosixFile& file, int record_bytes, int32_t first,
-                               int32_t last, const uint8_t* overwritten) {
+                               int32_t last, const uint8_t* overwritten,
+                               const ShiftSteps& steps) {
   if (first > last) return;
-  const int32_t per_block = RecordsPerBlock(record_bytes);
+  const int32_t per_block = RecordsPerBlock(record_bytes, steps.block_bytes);
   std::vector<uint8_t> block(static_cast<size_t>(per_block) * record_bytes);
   int32_t i = first;
   size_t bytes = 0;
@@ -62,10 +68,12 @@ void ShiftRecordsDownOrRestore(const PosixFile& file, int record_bytes, int32_t 
       const int32_t count = std::min<int64_t>(per_block, static_cast<int64_t>(last) - i + 1);
       bytes = static_cast<size_t>(count) * record_bytes;
       file.ReadExactly(block.data(), bytes, RecordOffset(i, record_bytes));
+      if (steps.before_write) steps.before_write(i, count, {block.data(), bytes});
       writing = true;
       file.WriteAll(block.data(), bytes, RecordOffset(i - 1, record_bytes));
       writing = false;
       i += count;
+      if (steps.after_write) steps.after_write(i);
     }
   } catch (...) {
     // Records first .. i - 1 stand one place down; a failed write may have hit records

@@ -18,6 +18,9 @@ struct CatalogueSession {
   std::string catalogue_directory;
   int32_t current_card = 0;
   int32_t last_index = 0;
+  // The open catalogue was found write-protected (and the user told so once): it is shown, and
+  // commands that would change it refuse.
+  bool write_protected = false;
   CardRecord card;   // as ShowCard last read it
   int16_t mark = 0;  // its mark word
   ColourSettings colours;
@@ -39,10 +42,12 @@ struct CatalogueSession {
   void OpenCatalogue(std::string name, std::string directory) {
     catalogue_name = std::move(name);
     catalogue_directory = std::move(directory);
+    write_protected = false;
   }
   void CloseCatalogue() {
     catalogue_name.clear();
     catalogue_directory.clear();
+    write_protected = false;
   }
 };
 

@@ -38,9 +38,10 @@ struct FieldHit {
 // goes on after the hit it returned last, so a card with two hits is reported twice.
 class WordScan {
  public:
+  // Starts at card `first`.
   WordScan(CardFileScanner& cards, std::span<const CardField> fields, std::string_view word,
-           int32_t last_index)
-      : cards_(cards), fields_(fields), word_(word), last_index_(last_index) {}
+           int32_t last_index, int32_t first = 0)
+      : cards_(cards), fields_(fields), word_(word), last_index_(last_index), card_(first) {}
 
   std::optional<FieldHit> Next();
 

@@ -34,7 +34,7 @@ class Palette {
         background_(background) {}
 
   void DrawWindow() {
-    chooser_.ttt.Open(kLeft, kTop, kRight, kBottom, mf_, mb_, kFrameStyle,
+    chooser_.nested.Open(kLeft, kTop, kRight, kBottom, mf_, mb_, kFrameStyle,
                       Cp("M/◄Farbpalette►"), true, true);
     for (int item = kForegroundItem; item <= kEndItem; ++item) DrawItem(item, false);
     for (int i = 0; i < 16; ++i) {
@@ -48,7 +48,7 @@ class Palette {
     DrawPointer(ItemRow(kBackgroundItem) - 1, background_);
   }
 
-  void CloseWindow() { chooser_.ttt.Close(); }
+  void CloseWindow() { chooser_.nested.Close(); }
 
   void DrawItem(int item, bool highlighted) {
     static const char* const kTexts[] = {"Vordergrund", "Hintergrund", "Ende & Farben sichern"};

@@ -14,7 +14,7 @@ inline constexpr int kColoursCancelled = 16;
 struct ColourChooser {
   Screen& screen;
   Keyboard& keyboard;
-  TttWindows& ttt;
+  NestedWindows& nested;
   // The window's own colours, the message colours when it opens.
   int window_foreground;
   int window_background;

@@ -1,7 +1,7 @@
 // The command codes that the menu bar hands to the dispatcher, named once. A code is text: the
-// menu digit and the item number for a pull-down item ("23" = KARTEIKARTE, item 3), and a few
-// codes of their own for the bar's keys. The menu tables, the bar's shortcut keys and the
-// dispatch table all use these names, so moving an item never re-routes a command.
+// menu digit and the item number the item was given ("23" = KARTEIKARTE, item 3), and a few
+// codes of their own for the bar's keys. A code never changes once given: it names the record
+// of the command table (app/command_table.cc), so moving an item never re-routes a command.
 #pragma once
 
 #include <string>

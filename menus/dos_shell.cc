@@ -71,10 +71,10 @@ int RunInterpreter(const std::string& path) {
   return result;
 }
 
-void RunDosShell(Screen& screen, TttWindows& ttt, TerminalPort& port,
+void RunDosShell(Screen& screen, NestedWindows& nested, TerminalPort& port,
                  const InterpreterLauncher& launch) {
   // Draws nothing; only saves the whole screen to put it back at the end.
-  ttt.Open(1, 1, kScreenColumns, kScreenRows, 7, 0, 0, "", false, false);
+  nested.Open(1, 1, kScreenColumns, kScreenRows, 7, 0, 0, "", false, false);
   screen.ClearArea(1, 1, kScreenColumns, kScreenRows, 15, 0);
   screen.MoveCursor(1, 1);
   screen.WriteCentred(1, 0, 7, Cp("[Geben Sie \"EXIT\" ein um das Shell zu verlassen]"));
@@ -84,12 +84,12 @@ void RunDosShell(Screen& screen, TttWindows& ttt, TerminalPort& port,
   launch();
   port.Reclaim();
   screen.CursorHide();
-  ttt.Close();
+  nested.Close();
 }
 
-void RunDosShell(Screen& screen, TttWindows& ttt, TerminalPort& port) {
+void RunDosShell(Screen& screen, NestedWindows& nested, TerminalPort& port) {
   const std::string interpreter = CommandInterpreter();
-  RunDosShell(screen, ttt, port, [&] {
+  RunDosShell(screen, nested, port, [&] {
     // The released terminal shows its own screen: the interpreter starts under the banner.
     if (isatty(STDOUT_FILENO)) {
       const bool utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";

@@ -21,8 +21,8 @@ int RunInterpreter(const std::string& path);
 // Runs the interpreter (the launcher, replaceable for tests) with the terminal in its normal
 // mode; whether it started or not, the screen is put back afterwards.
 using InterpreterLauncher = std::function<void()>;
-void RunDosShell(Screen& screen, TttWindows& ttt, TerminalPort& port,
+void RunDosShell(Screen& screen, NestedWindows& nested, TerminalPort& port,
                  const InterpreterLauncher& launch);
-void RunDosShell(Screen& screen, TttWindows& ttt, TerminalPort& port);
+void RunDosShell(Screen& screen, NestedWindows& nested, TerminalPort& port);
 
 }  // namespace bukiva

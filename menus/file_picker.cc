@@ -71,12 +71,13 @@ struct Page {
 class Picker {
  public:
   Picker(Screen& screen, Keyboard& keyboard, FilePickerLayout& layout, std::string& directory,
-         std::string mask)
+         std::string mask, const FileNote& note)
       : screen_(screen),
         keyboard_(keyboard),
         l_(layout),
         directory_(directory),
-        mask_(std::move(mask)) {}
+        mask_(std::move(mask)),
+        note_(note) {}
 
   std::string Run();
 
@@ -96,6 +97,7 @@ class Picker {
   FilePickerLayout& l_;
   std::string& directory_;
   std::string mask_;
+  const FileNote& note_;
   DirectorySearch search_;
   bool listing_read_ = false;
   Page page_;
@@ -187,6 +189,9 @@ void Picker::DrawHighlight(int i) {
     std::tm time{};
     localtime_r(&entry.modified, &time);
     info = FileInfoText(entry.name, entry.size, time);
+    if (note_) {
+      if (const std::string word = note_(entry.name); !word.empty()) info += "  " + word;
+    }
   }
   WriteInfo(foreground, Displayed(info));
 }
@@ -254,8 +259,8 @@ void InitFilePicker(FilePickerLayout& layout, Keyboard& keyboard, bool monochrom
 }
 
 std::string PickFile(Screen& screen, Keyboard& keyboard, FilePickerLayout& layout,
-                     std::string& directory, std::string mask) {
-  return Picker(screen, keyboard, layout, directory, std::move(mask)).Run();
+                     std::string& directory, std::string mask, const FileNote& note) {
+  return Picker(screen, keyboard, layout, directory, std::move(mask), note).Run();
 }
 
 std::string CurrentDirectory() {

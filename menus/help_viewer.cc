@@ -37,7 +37,7 @@ void ShowHelpTopic(const HelpViewer& viewer, const std::string& key) {
 
   const int foreground = 15;
   const int background = screen.Monochrome() ? 0 : 3;
-  viewer.ttt.Open(kViewerLeft, kViewerTop, kViewerRight, kViewerBottom, foreground, background, kSingleFrame,
+  viewer.nested.Open(kViewerLeft, kViewerTop, kViewerRight, kViewerBottom, foreground, background, kSingleFrame,
                   "M/ " + topic.title + " ", true, true);
   for (size_t k = 0; k < topic.body.size(); ++k) {
     screen.WriteAt(kBodyColumn, kViewerTop + 1 + static_cast<int>(k), foreground, background,
@@ -45,7 +45,7 @@ void ShowHelpTopic(const HelpViewer& viewer, const std::string& key) {
   }
   while (!ClosesHelp(viewer.keyboard.ReadKeyCode())) {
   }
-  viewer.ttt.Close();
+  viewer.nested.Close();
   screen.RestoreAll(saved);
 }
 

@@ -13,7 +13,7 @@ namespace bukiva {
 struct HelpViewer {
   Screen& screen;
   Keyboard& keyboard;
-  TttWindows& ttt;
+  NestedWindows& nested;
   Dialogs& dialogs;
   // For the box that reports a missing help file.
   int message_foreground;

@@ -3,7 +3,9 @@
 #include <array>
 #include <string>
 
+#include "screen/colours.hh"
 #include "text/cp437.hh"
+#include "text/version.hh"
 
 namespace bukiva {
 
@@ -53,16 +55,16 @@ std::array<std::string, 18> CardFormRows() {
 
 }  // namespace
 
-void DrawMainScreen(Screen& screen, TttWindows& ttt) {
+void DrawMainScreen(Screen& screen, NestedWindows& nested) {
   const bool mono = screen.Monochrome();
   screen.ClearArea(1, 1, 80, 25, 7, 0);
   screen.ClearArea(1, 1, 80, 1, 0, 7);
-  screen.WriteAt(3, 1, 0, 7, "BUKIVA 1.0");
-  ttt.FillArea(1, 2, 80, 22, mono ? 7 : 3, 0, 177);
+  screen.WriteAt(3, 1, 0, 7, "BUKIVA " + std::string(kProgramVersion));
+  nested.FillArea(1, 2, 80, 22, mono ? 7 : 3, 0, 177);
   screen.WriteAt(1, 23, 7, 0, Cp(Repeat("─", 80)));
 
-  const int normal = mono ? 7 : 15;
-  const int hot = mono ? 15 : 11;
+  const int normal = BarTextColour(mono);
+  const int hot = HotLetterColour(mono);
   static constexpr std::array<std::string_view, 7> kNames = {
       "DATEI", "KARTEIKARTE", "SUCHFUNKTIONEN", "MARKIEREN", "AUSDRUCKEN", "SETUP", "ENDE"};
   int column = 3;

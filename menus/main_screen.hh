@@ -6,6 +6,6 @@
 
 namespace bukiva {
 
-void DrawMainScreen(Screen& screen, TttWindows& ttt);
+void DrawMainScreen(Screen& screen, NestedWindows& nested);
 
 }  // namespace bukiva

@@ -3,13 +3,14 @@
 #include "menus/command_codes.hh"
 #include "menus/menu_tables.hh"
 #include "menus/pull_down.hh"
+#include "screen/colours.hh"
 
 namespace bukiva {
 
 void DrawMenuBar(Screen& screen, int selected) {
   const bool mono = screen.Monochrome();
-  const int text_colour = mono ? 7 : 15;
-  const int hot_colour = mono ? 15 : 11;
+  const int text_colour = BarTextColour(mono);
+  const int hot_colour = HotLetterColour(mono);
   if (mono) screen.WriteAt(1, kMenuBarRow - 1, 7, 0, std::string(kScreenColumns, '\xC4'));
   screen.WriteAt(1, kMenuBarRow, text_colour, 0, MenuBarText());
   for (int menu = 1; menu <= kMenuCount; ++menu) {
@@ -17,7 +18,8 @@ void DrawMenuBar(Screen& screen, int selected) {
     screen.WriteAt(bar.hot_column, kMenuBarRow, hot_colour, 0, std::string(1, bar.hot_letter));
   }
   const BarMenu& current = BarMenuAt(selected);
-  screen.WriteAt(current.highlight_column, kMenuBarRow, 0, 7, " " + current.name + " ");
+  screen.WriteAt(current.highlight_column, kMenuBarRow, colour::kBlack, colour::kLightGrey,
+                 " " + current.name + " ");
 }
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "menus/menu_state.hh"
+#include "menus/menu_context.hh"
 
 namespace bukiva {
 

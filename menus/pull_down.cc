@@ -4,12 +4,14 @@
 #include <string>
 
 #include "menus/menu_tables.hh"
+#include "screen/colours.hh"
 
 namespace bukiva {
 
 void ShowStatusText(Screen& screen, const std::string& text) {
-  screen.WriteAt(1, kStatusRow, 7, 0, std::string(kStatusColumns, ' '));
-  screen.WriteAt(1, kStatusRow, 7, 0, text);
+  using colour::kBlack, colour::kLightGrey;
+  screen.WriteAt(1, kStatusRow, kLightGrey, kBlack, std::string(kStatusColumns, ' '));
+  screen.WriteAt(1, kStatusRow, kLightGrey, kBlack, text);
 }
 
 namespace {
@@ -26,7 +28,7 @@ void DrawPullDown(Screen& screen, const PullDownMenu& menu, const ColourSettings
   }
   for (const MenuItem& item : menu.items) {
     if (item.hot_letter != 0) {
-      screen.WriteAt(item.hot_column, item.row, 15, bg,
+      screen.WriteAt(item.hot_column, item.row, colour::kWhite, bg,
                      std::string(1, static_cast<char>(item.hot_letter)));
     }
   }
@@ -72,7 +74,8 @@ int RunPullDown(MenuContext& ctx, int menu_number) {
     // after each key, so nothing of them stays behind.
     const ScreenSnapshot saved = screen.SaveAll();
     const MenuItem& item = menu.items[highlighted - 1];
-    screen.WriteAt(menu.item_column, item.row, 15, 0, " " + item.label + " ");
+    screen.WriteAt(menu.item_column, item.row, colour::kWhite, colour::kBlack,
+                   " " + item.label + " ");
     ShowStatusText(screen, item.status);
 
     const KeyCode key = ctx.keyboard.ReadKeyCode();

@@ -1,7 +1,7 @@
 // One pull-down menu: a framed window of items under the menu bar.
 #pragma once
 
-#include "menus/menu_state.hh"
+#include "menus/menu_context.hh"
 
 namespace bukiva {
 

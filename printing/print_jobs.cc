@@ -124,7 +124,7 @@ class JobOutput : public SpoolerWait {
   std::string sheet_text_;
   bool aborted_ = false;
   bool finished_ = false;
-  std::optional<SaaWindows::Handle> wait_box_;
+  std::optional<OverlappingWindows::Handle> wait_box_;
 };
 
 // Runs a job body and ends the job, also when a catalogue file fails to read.
@@ -140,7 +140,7 @@ void RunJob(JobOutput& out, const std::function<void()>& body) {
 
 }  // namespace
 
-void PrinterErrorBox(SaaWindows& windows, Keyboard& keyboard, int& abort_flag) {
+void PrinterErrorBox(OverlappingWindows& windows, Keyboard& keyboard, int& abort_flag) {
   if (abort_flag == 0) return;
   if (const auto h = windows.Create(1, 21, 80, 5)) {
     windows.SetColours(*h, kErrorWindowAttr, kErrorWindowAttr, kErrorWindowAttr);

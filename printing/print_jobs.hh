@@ -14,13 +14,13 @@ namespace bukiva {
 // What a job draws with and prints to; all owned by the program.
 struct PrintServices {
   Dialogs& dialogs;
-  SaaWindows& windows;
+  OverlappingWindows& windows;
   Keyboard& keyboard;
   Printer& printer;
 };
 
 // Shows the error window for a non-zero flag, waits for a key, then sets the flag to 1.
-void PrinterErrorBox(SaaWindows& windows, Keyboard& keyboard, int& abort_flag);
+void PrinterErrorBox(OverlappingWindows& windows, Keyboard& keyboard, int& abort_flag);
 
 // Lines 3-23 of card k's block.
 void PrintCurrentCard(PrintServices& services, const std::string& card_file, int32_t k);

@@ -62,9 +62,8 @@ std::optional<InputEvent> Keyboard::TakePendingMouse() {
 }
 
 bool Keyboard::KeyWaiting() const {
-  return leftover_byte_ || std::any_of(pending_.begin(), pending_.end(), [](const InputEvent& e) {
-           return e.kind == InputEvent::Kind::Key;
-         });
+  return std::any_of(pending_.begin(), pending_.end(),
+                     [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key; });
 }
 
 bool Keyboard::DropPaste(const InputEvent& event) {
@@ -99,33 +98,27 @@ InputEvent Keyboard::NextKeyEvent(bool take_paste) {
   }
 }
 
-// Keys as the byte stream a PC keyboard read gives: a character, or 0 and then the scan code.
-uint8_t Keyboard::NextKeyByte() {
-  if (leftover_byte_) {
-    uint8_t byte = *leftover_byte_;
-    leftover_byte_.reset();
-    return byte;
+// A character above 127 that the user types has the code of a function key, Alt key or mouse
+// event (é is 130, mouse left): it is a character, never that key, and only a line editor takes
+// it. A scan code above 127 has no KeyCode either.
+std::optional<KeyCode> Keyboard::CodeOfKey(const InputEvent& key) {
+  if (key.ch == 0) {
+    if (key.scan <= 127) return static_cast<KeyCode>(key.scan + 128);
+    return std::nullopt;
   }
-  InputEvent key = NextKeyEvent();
-  if (key.ch != 0) return key.ch;
-  leftover_byte_ = key.scan;
-  return 0;
+  if (key.ch <= 127) return key.ch;
+  port_.Bell();
+  return std::nullopt;
 }
 
-KeyCode Keyboard::KeyFromBytes() {
-  uint8_t byte = NextKeyByte();
-  if (byte != 0) return byte;
-  uint8_t scan = NextKeyByte();
-  if (scan <= 127) return static_cast<KeyCode>(scan + 128);
-  // A scan code above 127 has no KeyCode: the next byte read counts as a scan code.
+KeyCode Keyboard::NextKeyCode() {
   while (true) {
-    auto code = static_cast<KeyCode>(NextKeyByte() + 128);
-    if (code != 0) return code;
+    if (std::optional<KeyCode> code = CodeOfKey(NextKeyEvent())) return *code;
   }
 }
 
 KeyCode Keyboard::ReadKeyCode() {
-  if (!mouse_present_) return KeyFromBytes();
+  if (!mouse_present_) return NextKeyCode();
   std::optional<Centre> centre;
   if (pointer_known_) centre = Centre{pointer_column_, pointer_row_};
   while (true) {
@@ -137,20 +130,25 @@ KeyCode Keyboard::ReadKeyCode() {
       KeepForLater(port_.WaitEvent(kButtonRepeatMs));
       return button;
     }
-    if (KeyWaiting()) return KeyFromBytes();
+    if (KeyWaiting()) {
+      if (std::optional<KeyCode> code = CodeOfKey(NextKeyEvent())) return *code;
+      continue;
+    }
     KeepForLater(port_.WaitEvent(-1));
   }
 }
 
 std::optional<KeyCode> Keyboard::PollKeyCode() {
-  while (!KeyWaiting()) {
-    while (std::optional<InputEvent> report = TakePendingMouse()) Track(*report);
-    std::optional<InputEvent> event = port_.WaitEvent(0);
-    if (!event) return std::nullopt;
-    if (event->kind == InputEvent::Kind::Key) pending_.push_back(*event);
-    if (event->kind == InputEvent::Kind::Mouse) Track(*event);
+  while (true) {
+    while (!KeyWaiting()) {
+      while (std::optional<InputEvent> report = TakePendingMouse()) Track(*report);
+      std::optional<InputEvent> event = port_.WaitEvent(0);
+      if (!event) return std::nullopt;
+      if (event->kind == InputEvent::Kind::Key) pending_.push_back(*event);
+      if (event->kind == InputEvent::Kind::Mouse) Track(*event);
+    }
+    if (std::optional<KeyCode> code = CodeOfKey(NextKeyEvent())) return code;
   }
-  return KeyFromBytes();
 }
 
 void Keyboard::WaitKey() {
@@ -178,21 +176,12 @@ bool Keyboard::PollEsc() {
 }
 
 KeyPair Keyboard::ReadKeyPair() {
-  if (leftover_byte_) {
-    KeyPair pair{*leftover_byte_, 0};
-    leftover_byte_.reset();
-    return pair;
-  }
   InputEvent key = NextKeyEvent();
   return KeyPair{key.ch, key.scan};
 }
 
 LineInput Keyboard::ReadLineInput() {
   LineInput input;
-  if (leftover_byte_) {
-    input.key = ReadKeyPair();
-    return input;
-  }
   InputEvent event = NextKeyEvent(true);
   if (event.kind == InputEvent::Kind::Paste) {
     input.pasted = true;

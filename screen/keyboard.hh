@@ -11,8 +11,9 @@
 namespace bukiva {
 
 // The one-byte form that menus, dialogs and pickers read (Keyboard::ReadKeyCode), keys and mouse
-// alike: a character code, an extended key as scan code + 128, or a mouse code (127, 128, 130,
-// 131, 133, 134).
+// alike: a character code up to 127, an extended key as scan code + 128, or a mouse code (127,
+// 128, 130, 131, 133, 134). Typed characters above 127 share these codes and never come through
+// here (only the line editors take them).
 using KeyCode = uint8_t;
 
 namespace keys {
@@ -83,8 +84,10 @@ class Keyboard {
   // Keeps an event that arrived while a mouse code was being formed, for later.
   void KeepForLater(const std::optional<InputEvent>& event);
   InputEvent NextKeyEvent(bool take_paste = false);
-  uint8_t NextKeyByte();
-  KeyCode KeyFromBytes();
+  // The KeyCode of a key; nothing (a typed character above 127 with one beep) for a key that
+  // has none outside a line editor.
+  std::optional<KeyCode> CodeOfKey(const InputEvent& key);
+  KeyCode NextKeyCode();
 
   TerminalPort& port_;
   bool mouse_present_;
@@ -97,8 +100,6 @@ class Keyboard {
   bool pointer_known_ = false;
   bool left_held_ = false;
   bool right_held_ = false;
-  // The scan code byte of an extended key whose 0 was read on its own (see ReadKeyCode).
-  std::optional<uint8_t> leftover_byte_;
 };
 
 }  // namespace bukiva

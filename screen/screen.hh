@@ -79,7 +79,7 @@ class Screen {
   int CursorRow() const { return cursor_row_; }
 
   // Console output at the cursor, confined to an output window (the whole page by default):
-  // used by the WinTTT windows and by the shell banner.
+  // used by the nested windows and by the shell banner.
   void SetTextAttr(uint8_t attr) { text_attr_ = attr; }
   uint8_t TextAttr() const { return text_attr_; }
   void SetOutputWindow(int left, int top, int right, int bottom);

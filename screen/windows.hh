@@ -1,4 +1,6 @@
-// The two text-window kits: framed windows over a saved background.
+// The two text-window kits, framed windows over a saved background. They differ in the order
+// windows may close: OverlappingWindows keeps a handle per window and closes any of them at any
+// time, redrawing what lay above it; NestedWindows keeps a stack and closes the last one opened.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +13,13 @@
 
 namespace bukiva {
 
-// Framed windows with title and shadow (menus, info, yes/no box, help, printing).
+// Framed windows by handle, with title and shadow (menus, info, yes/no box, printing).
 // Calling order: Create, SetColours, optionally SetFrameStyle/SetTitle/SetShadow, Show, Write,
 // Close. At most 15 are shown at once.
-class SaaWindows {
+class OverlappingWindows {
  public:
   using Handle = int;
-  explicit SaaWindows(Screen& screen) : screen_(screen) {}
+  explicit OverlappingWindows(Screen& screen) : screen_(screen) {}
 
   // Nothing when column + width > 81 or row + height > 26.
   std::optional<Handle> Create(int column, int row, int width, int height);
@@ -60,11 +62,11 @@ class SaaWindows {
   std::vector<Handle> shown_order_;
 };
 
-// Windows with saved rectangles, shadows and area fills (help text, shell, colour chooser,
+// Nested windows with saved rectangles, shadows and area fills (help text, shell, colour chooser,
 // deleting a catalogue, the card form's background). Closed in reverse order of opening.
-class TttWindows {
+class NestedWindows {
  public:
-  explicit TttWindows(Screen& screen) : screen_(screen) {}
+  explicit NestedWindows(Screen& screen) : screen_(screen) {}
 
   // Title "M/..." centred, "R/..." right-aligned, else from left + 1; at most 40 characters.
   void Open(int left, int top, int right, int bottom, int foreground, int background,

@@ -40,13 +40,6 @@ size_t SequenceLength(std::string_view text, size_t pos) {
   return 0;
 }
 
-void AppendHex(std::string& out, unsigned value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += kDigits[(value >> 4) & 0xF];
-  out += kDigits[value & 0xF];
-}
-
 std::string FromSingleBytes(const std::string& bytes, InputEncoding encoding) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
@@ -147,30 +140,6 @@ DecodedText DecodeInput(std::string bytes, InputEncoding encoding) {
     decoded.utf8 = FromSingleBytes(bytes, encoding);
   }
   return decoded;
-}
-
-std::string ShownText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t length = SequenceLength(text, pos);
-    if (length == 0) {
-      AppendHex(out, static_cast<uint8_t>(text[pos]));
-      ++pos;
-      continue;
-    }
-    const auto lead = static_cast<uint8_t>(text[pos]);
-    if (lead < 0x20 || lead == 0x7F) {
-      AppendHex(out, lead);
-    } else if (lead == 0xC2 && static_cast<uint8_t>(text[pos + 1]) < 0xA0) {
-      AppendHex(out, static_cast<uint8_t>(text[pos + 1]));  // a C1 control, U+0080-U+009F
-    } else {
-      out.append(text.substr(pos, length));
-    }
-    pos += length;
-  }
-  return out;
 }
 
 }  // namespace bukiva

@@ -1,4 +1,4 @@
-// The encodings an imported file may come in, and how outside text is shown in a message.
+// The encodings an imported file may come in.
 #pragma once
 
 #include <optional>
@@ -29,9 +29,5 @@ struct DecodedText {
 DecodedText DecodeInput(std::string bytes, InputEncoding encoding);
 
 bool IsValidUtf8(std::string_view text);
-
-// Outside text as a message may show it: bytes that are not UTF-8 and control characters
-// appear as \xNN, so a message never carries raw bytes or terminal commands.
-std::string ShownText(std::string_view text);
 
 }  // namespace bukiva

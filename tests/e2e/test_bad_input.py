@@ -7,10 +7,11 @@ import os
 import random
 import shutil
 import stat
+import subprocess
 import sys
 import unittest
 
-from bukiva_case import MENU_BAR, BukivaTestCase, profile_bytes
+from bukiva_case import MENU_BAR, QUIT_QUESTION, BukivaTestCase, profile_bytes
 from card_slots import encode_slot, card, mark_records, MARK_CELL
 from tmux_harness import Tmux
 
@@ -18,6 +19,8 @@ NO_CARDS = "In der gewählten Datei befinden sich keine Datensätze !"
 TAG_BAD = "TAG-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher."
 MAR_BAD = "MAR-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher."
 BIB_GONE = "Datenbank nicht (mehr) vorhanden !"
+BIB_BAD = "BIB-Datei falsch oder fehlerhaft. Keine Datei mehr im Speicher."
+UNREADABLE = "Kartei nicht lesbar. Keine Datei mehr im Speicher."
 NO_HELP = "Hilfedatei konnte nicht gefunden werden !"
 FATAL_ROW = 8  # the fatal-error box's heading
 DESCRIPTIONS = {5: "Zugriff verweigert.", 100: "Fehler beim Lesen von der Diskette.",
@@ -99,8 +102,11 @@ class BadInput(BukivaTestCase):
     # --- outcomes ---------------------------------------------------------------------------
 
     def expect_fatal(self, tmux, code):
-        box = tmux.wait_for("Fehler bei Dateibearbeitung !" if code >= 100
-                            else "Dos-Fehler aufgetreten !", row=FATAL_ROW, timeout=5)
+        heading = "Fehler bei Dateibearbeitung !" if code >= 100 else "Dos-Fehler aufgetreten !"
+        box = tmux.wait_for(heading, row=FATAL_ROW, timeout=5)
+        col = box.find(heading)[0]
+        self.assertPcColours(box, col, FATAL_ROW, 15, 4, length=len(heading))  # attribute 79
+        self.assertIn("Nummer  :", box.text(11))
         self.assertIn(f"{code:5d}", box.text(11))
         self.assertIn(DESCRIPTIONS[code], box.text(12))
         tmux.send("Enter")
@@ -135,16 +141,23 @@ class BadInput(BukivaTestCase):
         long_fields[0] = 255  # Autor: 255 claimed, 50 allowed
         long_fields[1:51] = b"A" * 50
         long_fields[51] = 200  # Titel, likewise
+        # The program always starts: what is wrong is said, and no catalogue is open.
         self.check_rows([
-            ("count empty", catalogue(tag=b""), None, lambda t: self.expect_fatal(t, 106), False),
+            ("count empty", catalogue(tag=b""), None, lambda t: self.expect_message(t, TAG_BAD),
+             True),
             ("count not a number", catalogue(tag=b"zwei\r\n"), None,
-             lambda t: self.expect_fatal(t, 106), False),
+             lambda t: self.expect_message(t, TAG_BAD), True),
             ("count above 32 bits", catalogue(tag=b"4294967298\r\n"), None,
-             lambda t: self.expect_fatal(t, 106), False),
+             lambda t: self.expect_message(t, TAG_BAD), True),
             ("count below -1", catalogue(tag=b"-7\r\n"), None,
              lambda t: self.expect_message(t, NO_CARDS), True),
             ("card file shorter than the count", catalogue(tag=b"5\r\n"),
-             profile_bytes(workfile="X.BIB", card=4), lambda t: self.expect_fatal(t, 100), False),
+             profile_bytes(workfile="X.BIB", card=4), lambda t: self.expect_message(t, BIB_BAD),
+             True),
+            ("card file of part of a slot", catalogue(bib=bytes(3 * 1152 + 17)), None,
+             lambda t: self.expect_message(t, BIB_BAD), True),
+            ("fewer mark records than cards", catalogue(marks=mark_records([0])), None,
+             lambda t: self.expect_message(t, MAR_BAD), True),
             ("length bytes above the maximum",
              catalogue(cards=CARDS[:1], bib=bytes(long_fields)), None,
              lambda t: self.expect_card(t, "A" * 50), True),
@@ -285,7 +298,49 @@ class BadInput(BukivaTestCase):
             command = [setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"] + command
         before = self.snapshot(row)
         tmux = self.run_in(row, command)
-        self.expect_fatal(tmux, 5)
+        self.expect_message(tmux, UNREADABLE)
+        self.assertCatalogueKept(row, before, True)
+
+    def test_read_only_file_system(self):
+        """The directory is mounted read-only in a mount namespace of its own: the profile is
+        not used (it cannot be written), a loaded catalogue is shown for reading only, F10
+        counts no new cards, changes are refused, and the end is a normal one."""
+        row = self.lay_out("read-only", catalogue(), profile_bytes(workfile="X.BIB", card=1))
+        mount_ro = ('mount --bind "$1" "$1" && mount -o remount,ro,bind "$1" "$1" && cd "$1" '
+                    '&& exec "$2"')
+        command = ["unshare", "-m", "sh", "-c", mount_ro, "sh", row]
+        probe = subprocess.run(command + ["/bin/true"], capture_output=True, timeout=10)
+        if probe.returncode != 0:
+            self.skipTest("no read-only mount possible here: " + probe.stderr.decode())
+        before = self.snapshot(row)
+        tmux = self.run_in(row, command + [self.binary])
+        self.wait_menu_bar(tmux)
+        tmux.send("F10")
+        info = tmux.wait_for("Maximale Neueinträge", timeout=5)
+        self.assertIn("Maximale Neueinträge (z.Z.)..... :      0", info.text(info.find(
+            "Maximale Neueinträge")[1]))
+        tmux.send("Enter")
+        tmux.wait_for(lambda s: not s.contains("Maximale Neueinträge"), timeout=5)
+        tmux.send("F3")
+        tmux.wait_for("X.BIB", timeout=5)
+        tmux.send("Enter")
+        tmux.wait_for("Die Kartei ist schreibgeschützt und kann nur gelesen werden.", timeout=5)
+        tmux.send("Enter")
+        tmux.wait_for("Fontane, Theodor", row=4, col=17, timeout=5)
+        tmux.send("PageDown")
+        tmux.wait_for("Kafka, Franz", row=4, col=17, timeout=5)
+        for keys in (["F2"], ["+"], ["F8"], ["K", "D"]):
+            tmux.send(*keys)
+            tmux.wait_for("Die Kartei ist schreibgeschützt !", timeout=5)
+            tmux.send("Enter")
+            tmux.wait_for(lambda s: not s.contains("schreibgeschützt"), timeout=5)
+        tmux.send("E")
+        tmux.wait_for(QUIT_QUESTION, row=11, col=24, timeout=5)
+        tmux.send("Enter")
+        tmux.wait_for("Profildatei schreibgeschützt: Einstellungen nicht gesichert.", timeout=5)
+        tmux.send("Enter")
+        self.assertEqual(tmux.wait_exit(5), 0)
+        self.assertTerminalGivenBack(tmux)
         self.assertCatalogueKept(row, before, False)
 
     def test_full_disk_while_appending(self):

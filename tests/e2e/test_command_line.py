@@ -112,6 +112,42 @@ class CommandLine(unittest.TestCase):
         self.assertIn("Karte 1: gleiche ISBN wie Karte 0", checked.stdout.decode())
         self.assertEqual(self.run_bukiva("check", "fehlt").returncode, 2)
 
+    def test_closed_and_full_standard_streams(self):
+        with open(os.path.join(self.dir, "neu.csv"), "wb") as f:
+            f.write(b"Autor,Fremd\nKafka,x\n")
+        with open(os.path.join(self.dir, "KARTEI.BIB"), "rb") as f:
+            cards = f.read()
+
+        def closing(fd):
+            return lambda: os.close(fd)
+
+        with open("/dev/full", "wb") as full:
+            rows = [
+                # name, arguments, how to start, exit status, text on standard error
+                ("help into a full disk", ["--help"], {"stdout": full}, 2, "kein Platz"),
+                ("version into a full disk", ["--version"], {"stdout": full}, 2, "kein Platz"),
+                ("import from a closed standard input", ["import", "-", "NEU"],
+                 {"preexec_fn": closing(0), "stdout": subprocess.PIPE}, 2,
+                 "Standardeingabe: nicht geöffnet"),
+                ("export to a closed standard output", ["export", "kartei"],
+                 {"preexec_fn": closing(1)}, 2, "Standardausgabe: Schreiben fehlgeschlagen"),
+                # The report has nowhere to go, and must not go into the card file opened then.
+                ("import with standard error closed", ["import", "neu.csv", "kartei"],
+                 {"preexec_fn": closing(2), "stdout": subprocess.PIPE, "stderr": None}, 0, ""),
+            ]
+            for name, args, how, status, says in rows:
+                with self.subTest(row=name):
+                    how.setdefault("stderr", subprocess.PIPE)
+                    result = subprocess.run([self.binary, *args], cwd=self.dir, timeout=60,
+                                            stdin=subprocess.DEVNULL if "-" not in args else None,
+                                            **how)
+                    self.assertEqual(result.returncode, status, result.stderr)
+                    if says:
+                        self.assertIn(says, result.stderr.decode())
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "NEU.BIB")))
+        with open(os.path.join(self.dir, "KARTEI.BIB"), "rb") as f:
+            self.assertEqual(f.read(), cards + card_slot("Kafka", "", "", "", "", ""))
+
     def test_bibtex_reads_back_without_errors(self):
         result = self.run_bukiva("export", "-f", "bibtex", "-o", "k.bib", "kartei")
         self.assertEqual(result.returncode, 0, result.stderr)

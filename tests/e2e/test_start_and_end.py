@@ -78,22 +78,18 @@ class QuitQuestion(BukivaTestCase):
 
 class ProfileCatalogue(BukivaTestCase):
 
-    def test_unreadable_count_file_ends_in_fatal_error_box(self):
+    def test_damaged_count_file_is_reported_and_the_program_goes_on(self):
         self.write_catalogue("X", tag="abc\r\n")
-        # A ninth line, which the reader skips and a rewrite would drop, shows the file untouched.
-        profile = profile_bytes(workfile="X.BIB") + b"unchanged\r\n"
-        self.write_file("BUKIVA.PRO", profile)
+        self.write_profile(workfile="X.BIB", card=0)
         tmux = self.start()
-        box = tmux.wait_for("Fehler bei Dateibearbeitung !", row=8, timeout=5)
-        self.assertIn("Nummer  :", box.text(11))
-        self.assertIn("  106", box.text(11))
-        self.assertIn("Ungültiges numerisches Format.", box.text(12))
-        col = box.find("Fehler bei Dateibearbeitung !")[0]
-        self.assertPcColours(box, col, 8, 15, 4, length=29)  # attribute 79
+        box = tmux.wait_for(TAG_MISSING, row=12, col=9, timeout=5)
+        self.assertEqual(box.text(24), MENU_BAR)
         tmux.send("Enter")
-        self.assertEqual(tmux.wait_exit(5), 106)
+        self.wait_menu_bar(tmux)
+        self.assertEqual(self.quit(tmux), 0)
         self.assertTerminalGivenBack(tmux)
-        self.assertEqual(self.read_file("BUKIVA.PRO"), profile)
+        self.assertEqual(self.read_file("BUKIVA.PRO"), profile_bytes(workfile="", card=0))
+        self.assertEqual(self.read_file("X.TAG"), b"abc\r\n")
 
     def test_missing_count_file_is_reported_and_catalogue_closed(self):
         self.write_catalogue("X", files=("BIB", "MAR"))
@@ -109,6 +105,41 @@ class ProfileCatalogue(BukivaTestCase):
         self.assertTextAt(after, "│ ISBN.......:", 2, 12)
         self.assertEqual(self.quit(tmux), 0)
         self.assertEqual(self.read_file("BUKIVA.PRO"), profile_bytes(workfile="", card=0))
+
+
+class ProfileLeadsBack(BukivaTestCase):
+
+    def test_catalogue_loaded_from_a_subdirectory_opens_again_at_the_next_start(self):
+        os.mkdir(self.path("sub"))
+        self.write_catalogue("sub/X", cards=2)
+        with open(self.path("sub/X.BIB"), "r+b") as f:
+            f.write(bytes([6]) + b"Zweite")  # card 0's author
+            f.seek(1152)
+            f.write(bytes([6]) + b"Dritte")
+        tmux = self.start()
+        self.wait_menu_bar(tmux)
+        # Verzeichnis: into sub (the entry after ".."), then Laden there.
+        tmux.send("D")
+        tmux.wait_for("Einladen einer Datei von Diskette/Platte", row=25, timeout=5)
+        tmux.send("V")
+        tmux.wait_for("sub", timeout=5)
+        tmux.send("Enter")
+        tmux.wait_for("X.TAG", timeout=5)
+        tmux.send("Escape")
+        self.wait_menu_bar(tmux)
+        tmux.send("F3")
+        tmux.wait_for("X.BIB", timeout=5)
+        tmux.send("Enter")
+        tmux.wait_for("Zweite", row=4, col=17, timeout=5)
+        tmux.send("PageDown")
+        tmux.wait_for("Dritte", row=4, col=17, timeout=5)
+        self.assertEqual(self.quit(tmux), 0)
+        self.assertEqual(self.read_file("BUKIVA.PRO"),
+                         profile_bytes(workfile="sub/X.BIB", card=1))
+        again = self.start()
+        shown = again.wait_for("Dritte", row=4, col=17, timeout=5)
+        self.assertFalse(shown.contains("TAG-Datei"))
+        self.assertEqual(self.quit(again), 0)
 
 
 if __name__ == "__main__":

@@ -205,6 +205,28 @@ TEST_F(CatalogueCommandsTest, RenameThatFailsPutsEveryNameBack) {
   EXPECT_FALSE(Exists("NEU.BIB") || Exists("NEU.MAR"));
 }
 
+// A typed name is a file name in the catalogue's directory: one with a directory part or with
+// nothing before its dot would make ".BIB", ".TAG" and ".MAR" (hidden) or leave the directory.
+TEST_F(CatalogueCommandsTest, NamesWithADirectoryOrNoStemAreRefused) {
+  OpenB(2);
+  int refusals = 0;
+  for (const char* code : {"15", "12", "410"}) {
+    for (const char* typed : {"../X", ".X", "a/b", ".."}) {
+      terminal.Text(typed).Key(13).Check(Shows("Ungültiger Dateiname !")).Key(13);
+      Dispatch(app, code);
+      ++refusals;
+      EXPECT_TRUE(terminal.ScriptDone()) << code << " " << typed;
+    }
+  }
+  EXPECT_EQ(terminal.Bells(), refusals);
+  for (const auto& entry : fs::directory_iterator(dir.Path())) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+  EXPECT_FALSE(Exists("../X.BIB") || Exists("a/b.BIB"));
+  EXPECT_EQ(app.session.catalogue_name, "B.BIB");
+  EXPECT_EQ(ReadLastIndex("B.BIB"), 2);
+}
+
 TEST_F(CatalogueCommandsTest, RenameWithoutCatalogue) {
   StartUp(app);
   terminal.Check(Shows("Keine Datei in Bearbeitung.")).Key(13);

@@ -15,18 +15,18 @@ constexpr uint8_t kRight = 77, kLeft = 75, kUp = 72, kDown = 80;
 
 struct PaletteBench {
   explicit PaletteBench(bool mouse = false)
-      : terminal(mouse), keyboard(terminal), ttt(screen) {
+      : terminal(mouse), keyboard(terminal), nested(screen) {
     screen.ClearArea(1, 1, 80, 25, 14, 1);
     for (int row = 1; row <= 25; ++row) screen.WriteChars(1, row, std::string(80, 'x'));
   }
   // Message colours 15 on 3 for the window.
   void Choose(int& foreground, int& background) {
-    ChooseColours({screen, keyboard, ttt, 15, 3}, foreground, background);
+    ChooseColours({screen, keyboard, nested, 15, 3}, foreground, background);
   }
   MemoryTerminal terminal;
   Screen screen;
   Keyboard keyboard;
-  TttWindows ttt;
+  NestedWindows nested;
 };
 
 TEST(ColourChooserTest, WindowLayoutAndColours) {
@@ -79,7 +79,7 @@ TEST(ColourChooserTest, HotLetterInItsOwnColourOnAnotherBackground) {
     EXPECT_EQ(AttrRow(b.screen, 13, 28, 30), "31*1 30*2");  // 15 on 1, then 14 on 1
   }).Key(27);
   int fg = 0, bg = 0;
-  ChooseColours({b.screen, b.keyboard, b.ttt, 14, 1}, fg, bg);
+  ChooseColours({b.screen, b.keyboard, b.nested, 14, 1}, fg, bg);
 }
 
 TEST(ColourChooserTest, KeysMoveTheHighlightAndChangeTheColours) {

@@ -21,7 +21,7 @@ struct DialogBench {
   MemoryTerminal terminal;
   Screen screen;
   Keyboard keyboard;
-  SaaWindows windows;
+  OverlappingWindows windows;
   Dialogs dialogs;
 };
 

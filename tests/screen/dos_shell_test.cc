@@ -14,14 +14,14 @@ namespace {
 TEST(DosShellTest, BannerOnACleanScreenWhileTheInterpreterRunsThenEverythingBack) {
   MemoryTerminal terminal;
   Screen screen;
-  TttWindows ttt(screen);
+  NestedWindows nested(screen);
   screen.ClearArea(1, 1, 80, 25, 14, 1);
   for (int row = 1; row <= 25; ++row) screen.WriteChars(1, row, std::string(80, 'x'));
   screen.MoveCursor(30, 12);
   const ScreenSnapshot before = screen.SaveAll();
 
   int launches = 0;
-  RunDosShell(screen, ttt, terminal, [&] {
+  RunDosShell(screen, nested, terminal, [&] {
     ++launches;
     EXPECT_EQ(terminal.Releases(), 1);  // the terminal is the interpreter's now
     const std::string banner = "[Geben Sie \"EXIT\" ein um das Shell zu verlassen]";
@@ -37,7 +37,7 @@ TEST(DosShellTest, BannerOnACleanScreenWhileTheInterpreterRunsThenEverythingBack
   EXPECT_EQ(screen.Cursor(), CursorShape::Hidden);
   EXPECT_EQ(screen.CursorColumn(), 30);
   EXPECT_EQ(screen.CursorRow(), 12);
-  EXPECT_EQ(ttt.OpenCount(), 0);
+  EXPECT_EQ(nested.OpenCount(), 0);
 }
 
 class ShellCommandTest : public AppTest {

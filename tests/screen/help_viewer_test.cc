@@ -27,21 +27,21 @@ struct HelpBench {
         screen(mode),
         keyboard(terminal),
         windows(screen),
-        ttt(screen),
+        nested(screen),
         dialogs(screen, keyboard, windows, terminal) {
     // Every cell 'x' in yellow on blue, so leftovers and missing restores show.
     screen.ClearArea(1, 1, 80, 25, 14, 1);
     for (int row = 1; row <= 25; ++row) screen.WriteChars(1, row, std::string(80, 'x'));
   }
   void Show(int major, int minor) {
-    ShowHelpTopic({screen, keyboard, ttt, dialogs, 15, 4}, HelpKey(major, minor));
+    ShowHelpTopic({screen, keyboard, nested, dialogs, 15, 4}, HelpKey(major, minor));
   }
   TempDir dir;
   MemoryTerminal terminal;
   Screen screen;
   Keyboard keyboard;
-  SaaWindows windows;
-  TttWindows ttt;
+  OverlappingWindows windows;
+  NestedWindows nested;
   Dialogs dialogs;
 };
 

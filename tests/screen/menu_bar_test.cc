@@ -17,9 +17,17 @@ constexpr uint8_t kSelectedAttr = 0x70;  // 0 on 7
 InputEvent K(uint8_t ch) { return InputEvent::Char(ch); }
 InputEvent X(uint8_t scan) { return InputEvent::Extended(scan); }
 
+// Mouse codes come as mouse reports (the terminal must report the mouse), never as characters.
 void Script(MemoryTerminal& terminal, const std::vector<InputEvent>& keys) {
+  testing::MouseScript mouse(terminal);
   for (const InputEvent& e : keys) {
-    if (e.ch != 0) terminal.Key(e.ch); else terminal.Scan(e.scan);
+    if (testing::MouseScript::IsMouseCode(e.ch)) {
+      mouse.Code(e.ch);
+    } else if (e.ch != 0) {
+      terminal.Key(e.ch);
+    } else {
+      terminal.Scan(e.scan);
+    }
   }
 }
 
@@ -36,7 +44,7 @@ class MenuBarKeys : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(MenuBarKeys, ReturnsTheCode) {
   const BarCase& c = GetParam();
-  MenuFixture f;
+  MenuFixture f(kColourMode, /*mouse=*/true);
   Script(f.terminal, c.keys);
   EXPECT_EQ(RunMenuBar(f.ctx, c.start), c.expected);
   EXPECT_TRUE(f.terminal.ScriptDone());

@@ -144,10 +144,18 @@ InputEvent X(uint8_t scan) { return InputEvent::Extended(scan); }
 
 TEST_P(PullDownKeys, ChoosesTheItem) {
   const KeyCase& c = GetParam();
-  MenuFixture f;
+  MenuFixture f(kColourMode, /*mouse=*/true);
   const ScreenSnapshot before = f.screen.SaveAll();
+  // Mouse codes come as mouse reports, never as characters.
+  testing::MouseScript mouse(f.terminal);
   for (const InputEvent& e : c.keys) {
-    if (e.ch != 0) f.terminal.Key(e.ch); else f.terminal.Scan(e.scan);
+    if (testing::MouseScript::IsMouseCode(e.ch)) {
+      mouse.Code(e.ch);
+    } else if (e.ch != 0) {
+      f.terminal.Key(e.ch);
+    } else {
+      f.terminal.Scan(e.scan);
+    }
   }
   EXPECT_EQ(RunPullDown(f.ctx, c.menu), c.expected);
   EXPECT_TRUE(f.terminal.ScriptDone());

@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "cli/command_line.hh"
+#include "files/catalogue_files.hh"
+#include "files/slot_reader.hh"
+#include "text/cp437.hh"
 
 namespace bukiva::test {
 
@@ -49,6 +53,46 @@ Result RunCli(std::vector<std::string> args, const std::string& input) {
   result.err = slurp(err);
   std::fclose(in);
   return result;
+}
+
+void MakeCatalogue(const std::string& name, const std::vector<CardRecord>& cards,
+                   const std::vector<int>& marked) {
+  RecordFileWriter slots(name, kSlotBytes);
+  RecordFileWriter marks(CompanionName(name, "MAR"), kMarkRecordBytes);
+  for (size_t k = 0; k < cards.size(); ++k) {
+    slots.AddCard(cards[k]);
+    marks.AddMark(std::find(marked.begin(), marked.end(), k) != marked.end() ? 1 : 0);
+  }
+  slots.Finish();
+  marks.Finish();
+  WriteLastIndex(name, static_cast<int32_t>(cards.size()) - 1);
+}
+
+CardRecord Card(const std::string& author, const std::string& title,
+                std::initializer_list<std::pair<CardField, std::string>> more) {
+  CardRecord card;
+  card.fields[kAuthor] = Cp(author);
+  card.fields[kTitle] = Cp(title);
+  for (const auto& [field, text] : more) card.fields[field] = Cp(text);
+  return card;
+}
+
+std::vector<CardRecord> ReadCards(const std::string& name) {
+  std::vector<CardRecord> cards;
+  const int32_t last = ReadLastIndex(name);
+  for (int32_t k = 0; k <= last; ++k) cards.push_back(ReadCard(name, k));
+  return cards;
+}
+
+std::string FileBytes(const std::string& name) {
+  FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) return "<missing>";
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  std::fclose(file);
+  return text;
 }
 
 }  // namespace bukiva::test

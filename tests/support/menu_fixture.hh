@@ -7,7 +7,7 @@
 
 #include "app/command_table.hh"
 #include "menus/help_file.hh"
-#include "menus/menu_state.hh"
+#include "menus/menu_context.hh"
 #include "text/cp437.hh"
 #include "screen/keyboard.hh"
 #include "screen/memory_terminal.hh"
@@ -16,9 +16,49 @@
 
 namespace bukiva::testing {
 
+// The mouse reports that make ReadKeyCode give a mouse code on a mouse terminal: a move of five
+// cells from where the last report left the pointer, or a click (press and release) there.
+// Typed characters never give these codes.
+class MouseScript {
+ public:
+  explicit MouseScript(MemoryTerminal& terminal) : terminal_(terminal) {}
+
+  static bool IsMouseCode(uint8_t code) {
+    return code == keys::kMouseDown || code == keys::kMouseUp || code == keys::kMouseLeft ||
+           code == keys::kMouseRight || code == keys::kMouseLeftButton ||
+           code == keys::kMouseRightButton;
+  }
+
+  void Code(KeyCode code) {
+    if (!started_) {  // the first report of all only says where the pointer is
+      terminal_.Mouse(column_, row_, false, false);
+      started_ = true;
+    }
+    switch (code) {
+      case keys::kMouseDown: row_ += 5; break;
+      case keys::kMouseUp: row_ -= 5; break;
+      case keys::kMouseLeft: column_ -= 5; break;
+      case keys::kMouseRight: column_ += 5; break;
+      default: {
+        const bool left = code == keys::kMouseLeftButton;
+        terminal_.Mouse(column_, row_, left, !left);
+        break;
+      }
+    }
+    terminal_.Mouse(column_, row_, false, false);
+  }
+
+ private:
+  MemoryTerminal& terminal_;
+  int column_ = 40;
+  int row_ = 13;
+  bool started_ = false;
+};
+
 struct MenuFixture {
-  explicit MenuFixture(int video_mode = kColourMode)
-      : screen(video_mode),
+  explicit MenuFixture(int video_mode = kColourMode, bool mouse = false)
+      : terminal(mouse),
+        screen(video_mode),
         keyboard(terminal),
         windows(screen),
         ctx{screen, keyboard, windows, state, ShownCommands(),
@@ -69,7 +109,7 @@ struct MenuFixture {
   MemoryTerminal terminal;
   Screen screen;
   Keyboard keyboard;
-  SaaWindows windows;
+  OverlappingWindows windows;
   ColourSettings state;
   std::vector<std::string> help_calls;
   MenuContext ctx;

@@ -37,7 +37,7 @@ constexpr int kEscaped = 3;
 
 ChildRun RunTracedChild(const std::function<void()>& prepare,
                         const std::function<void()>& operation, std::optional<size_t> kill_at,
-                        std::optional<SyscallFault> fault) {
+                        std::optional<SyscallFault> fault, std::optional<SignalAt> signal_at) {
   ChildRun run;
   const pid_t pid = fork();
   if (pid < 0) return run;
@@ -62,7 +62,10 @@ ChildRun RunTracedChild(const std::function<void()>& prepare,
       run.exit_code = WEXITSTATUS(status);
       return run;
     }
-    if (WIFSIGNALED(status)) return run;
+    if (WIFSIGNALED(status)) {
+      run.end_signal = WTERMSIG(status);
+      return run;
+    }
     if (!WIFSTOPPED(status)) continue;
     if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
       pass_signal = WSTOPSIG(status);
@@ -87,6 +90,7 @@ ChildRun RunTracedChild(const std::function<void()>& prepare,
       run.killed = true;
       return run;
     }
+    if (signal_at && run.syscalls.size() == signal_at->at) kill(pid, signal_at->signal);
     if (fault && CanFailOnDisk(static_cast<long>(info.entry.nr)) && ++disk_calls == fault->at) {
       // Number -1 makes the kernel skip the call.
       user_regs_struct regs{};

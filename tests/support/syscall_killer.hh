@@ -15,6 +15,7 @@ struct ChildRun {
   bool killed = false;         // killed before syscall kill_at
   bool failed = false;         // the call fault.at was made to fail
   int exit_code = -1;          // when it ran to its end: 0 ok, 3 an exception escaped
+  int end_signal = 0;          // the signal it died of, when one ended it
   std::vector<long> syscalls;  // numbers of the calls entered, in order
 };
 
@@ -26,12 +27,19 @@ struct SyscallFault {
   int error;
 };
 
+// A signal sent to the child on entry to its at-th traced call (from 1); the child goes on.
+struct SignalAt {
+  size_t at;
+  int signal;
+};
+
 // Forks; the child runs prepare (untraced), then operation under ptrace, then exits. With
 // kill_at = k the child is killed on entry to its k-th traced call (from 1), before it runs.
 ChildRun RunTracedChild(const std::function<void()>& prepare,
                         const std::function<void()>& operation,
                         std::optional<size_t> kill_at = std::nullopt,
-                        std::optional<SyscallFault> fault = std::nullopt);
+                        std::optional<SyscallFault> fault = std::nullopt,
+                        std::optional<SignalAt> signal_at = std::nullopt);
 
 // System calls that can change a file: the points where a kill leaves a new state behind.
 bool ChangesFiles(long syscall_number);

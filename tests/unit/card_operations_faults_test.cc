@@ -37,6 +37,8 @@ std::string Bytes(const fs::path& path) {
 struct FaultCase {
   const char* name;
   std::function<void()> operation;
+  // A failure after the change is complete (tidying up beyond the count) is no failure of it.
+  bool after_is_success = false;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
@@ -107,7 +109,7 @@ class CardOperationFaultTest : public ::testing::TestWithParam<FaultCase> {
     }
     for (const auto& entry : fs::directory_iterator(dir_)) {
       const std::string name = entry.path().filename().string();
-      if (name[0] == '.') state += "|left over: " + name;
+      if (name[0] == '.' || name.ends_with(".JNL")) state += "|left over: " + name;
     }
     return state;
   }
@@ -139,6 +141,8 @@ TEST_P(CardOperationFaultTest, AnyFailedCallLeavesBeforeOrAfter) {
       ASSERT_TRUE(state == before || state == after) << "neither before nor after: " << at;
       if (state == before) {
         ASSERT_NE(run.exit_code, 0) << "a failure reported as success: " << at;
+      } else if (c.after_is_success) {
+        ASSERT_EQ(run.exit_code, 0) << "a change made reported as a failure: " << at;
       }
     }
   }
@@ -147,8 +151,9 @@ TEST_P(CardOperationFaultTest, AnyFailedCallLeavesBeforeOrAfter) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, CardOperationFaultTest,
     ::testing::Values(
-        FaultCase{"DeleteFirstCards", [] { DeleteCardRecord("K.BIB", 2, kCards - 1); }},
-        FaultCase{"DeleteLastCard", [] { DeleteCardRecord("K.BIB", kCards - 1, kCards - 1); }},
+        FaultCase{"DeleteFirstCards", [] { DeleteCardRecord("K.BIB", 2, kCards - 1); }, true},
+        FaultCase{"DeleteLastCard", [] { DeleteCardRecord("K.BIB", kCards - 1, kCards - 1); },
+                  true},
         FaultCase{"DeleteWithLinkedCountFile", [] { DeleteCardRecord("H.BIB", 0, 11); }},
         FaultCase{"Duplicate", [] { DuplicateCardRecord("K.BIB", 100); }},
         FaultCase{"Append", [] { AppendCardRecord("K.BIB", CardRecord{}); }},

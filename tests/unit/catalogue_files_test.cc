@@ -300,14 +300,19 @@ TEST(CardFileTest, WritingBeyondTheEndExtendsTheFile) {
   EXPECT_EQ(ReadCard("K.BIB", 0), CardRecord{});
 }
 
-TEST(CardFileTest, WriteProtectedCardFileCannotBeOpened) {
+TEST(CardFileTest, WriteProtectedCardFileIsReadButNotWritten) {
   TempDir dir;
   const UnprivilegedWhenRoot unprivileged(dir.Path());
   if (!unprivileged.ok()) GTEST_SKIP() << "root could not give up its rights";
   dir.WriteFile("K.BIB", Zeros(kSlotBytes));
+  dir.WriteFile("K.MAR", Zeros(kMarkRecordBytes));
   fs::permissions(dir.Path() / "K.BIB", fs::perms::owner_read);
-  // Card files are opened for reading and writing, also to be read.
-  EXPECT_EQ(ErrorCodeOf([] { ReadCard("K.BIB", 0); }), 5);
+  fs::permissions(dir.Path() / "K.MAR", fs::perms::owner_read);
+  // Reads open for reading only, so a write-protected catalogue can be shown.
+  EXPECT_EQ(ReadCard("K.BIB", 0), CardRecord{});
+  EXPECT_EQ(ReadMark("K.BIB", 0), 0);
+  EXPECT_EQ(ErrorCodeOf([] { WriteCard("K.BIB", 0, CardRecord{}); }), 5);
+  EXPECT_EQ(ErrorCodeOf([] { WriteMark("K.BIB", 0, 1); }), 5);
   // The count file is replaced, not written in place, but stays as protected as it was.
   dir.WriteFile("K.TAG", "0\r\n");
   fs::permissions(dir.Path() / "K.TAG", fs::perms::owner_read);

@@ -21,50 +21,13 @@
 namespace bukiva::cli {
 namespace {
 
-using test::TempDir;
-
+using test::Card;
+using test::FileBytes;
+using test::MakeCatalogue;
+using test::ReadCards;
 using test::Result;
 using test::RunCli;
-
-void MakeCatalogue(const std::string& name, const std::vector<CardRecord>& cards,
-                   const std::vector<int>& marked = {}) {
-  RecordFileWriter slots(name, kSlotBytes);
-  RecordFileWriter marks(CompanionName(name, "MAR"), kMarkRecordBytes);
-  for (size_t k = 0; k < cards.size(); ++k) {
-    slots.AddCard(cards[k]);
-    marks.AddMark(std::find(marked.begin(), marked.end(), k) != marked.end() ? 1 : 0);
-  }
-  slots.Finish();
-  marks.Finish();
-  WriteLastIndex(name, static_cast<int32_t>(cards.size()) - 1);
-}
-
-CardRecord Card(const std::string& author, const std::string& title,
-                std::initializer_list<std::pair<CardField, std::string>> more = {}) {
-  CardRecord card;
-  card.fields[kAuthor] = Cp(author);
-  card.fields[kTitle] = Cp(title);
-  for (const auto& [field, text] : more) card.fields[field] = Cp(text);
-  return card;
-}
-
-std::vector<CardRecord> ReadCards(const std::string& name) {
-  std::vector<CardRecord> cards;
-  const int32_t last = ReadLastIndex(name);
-  for (int32_t k = 0; k <= last; ++k) cards.push_back(ReadCard(name, k));
-  return cards;
-}
-
-std::string FileBytes(const std::string& name) {
-  FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) return "<missing>";
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  std::fclose(file);
-  return text;
-}
+using test::TempDir;
 
 // Cards with every field at its maximum, made of every code except 0 (which reads as a blank),
 // so all printable code page 437 characters and the umlauts pass through each format.
@@ -358,6 +321,25 @@ TEST(CommandLineTest, CheckReportsEachKindOfFinding) {
   dir.WriteFile("K.TAG", "kaputt\r\n");
   EXPECT_EQ(RunCli({"check", "K"}).status, 2);
   EXPECT_EQ(RunCli({"check", "FEHLT"}).status, 2);
+}
+
+TEST(CommandLineTest, AnInterruptedWriteIsCompletedAndSaidOnceOnStandardError) {
+  TempDir dir;
+  MakeCatalogue("K.BIB", {Card("A", "Sonne"), Card("B", "Mond")});
+  // An unmarking cut short before its first step: the next command completes it.
+  std::string state = "BUKIVA-JOURNAL 1 FROM 0 0";
+  state.resize(126, ' ');
+  dir.WriteFile("K.MAR", std::string(1, '\x01') + std::string(255, '\0'));
+  dir.WriteFile("K.JNL", state + "\r\nOPERATION UNMARK-ALL\r\nLAST 1\r\nEND\r\n");
+  const std::string said = "bukiva: Eine unterbrochene Änderung der Kartei wurde abgeschlossen.\n";
+  const Result first = RunCli({"export", "--marked", "-f", "jsonl", "K"});
+  EXPECT_EQ(first.err, said);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.out, "") << "no card is marked any more";
+  EXPECT_EQ(FileBytes("K.MAR"), std::string(256, '\0'));
+  const Result second = RunCli({"check", "K"});
+  EXPECT_EQ(second.err.find("unterbrochene"), std::string::npos);
+  EXPECT_EQ(second.status, 0) << second.out;
 }
 
 }  // namespace

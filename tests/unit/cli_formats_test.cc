@@ -15,6 +15,7 @@
 #include "cli/import_sources.hh"
 #include "text/import_value.hh"
 #include "text/input_encoding.hh"
+#include "text/shown_text.hh"
 #include "cli/isbn.hh"
 #include "cli/table_reader.hh"
 #include "cli/table_writer.hh"

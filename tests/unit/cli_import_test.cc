@@ -22,6 +22,7 @@ namespace bukiva::cli {
 namespace {
 
 using namespace std::string_literals;
+using test::ReadCards;
 using test::RunCli;
 using test::TempDir;
 
@@ -38,12 +39,6 @@ std::string WithoutLine(const std::string& text, int line) {
   size_t start = 0;
   for (int i = 1; i < line; ++i) start = text.find('\n', start) + 1;
   return text.substr(0, start) + text.substr(text.find('\n', start) + 1);
-}
-
-std::vector<CardRecord> ReadCards(const std::string& name) {
-  std::vector<CardRecord> cards;
-  for (int32_t k = 0; k <= ReadLastIndex(name); ++k) cards.push_back(ReadCard(name, k));
-  return cards;
 }
 
 using Card = std::map<CardField, std::string>;  // every field that is not empty, as UTF-8

@@ -85,5 +85,33 @@ TEST(FileReplaceTest, FileOfAnotherOwnerKeepsItsOwner) {
   EXPECT_EQ(dir.ReadFile("K.TAG"), "5\r\n");
 }
 
+// An export: made before the command changes into the catalogue's directory, written in
+// pieces, and in place only at Commit; a device is written straight into and stays a device.
+TEST(FileReplaceTest, FileReplacerKeepsItsPlaceAcrossADirectoryChange) {
+  TempDir dir;
+  dir.WriteFile("aus.csv", "alt");
+  std::filesystem::create_directory("woanders");
+  {
+    FileReplacer replacer("aus.csv");
+    std::filesystem::current_path("woanders");
+    ASSERT_EQ(::write(replacer.fd(), "ne", 2), 2);
+    ASSERT_EQ(::write(replacer.fd(), "u", 1), 1);
+    EXPECT_EQ(dir.ReadFile("aus.csv"), "alt");
+    replacer.Commit();
+    std::filesystem::current_path(dir.Path());
+  }
+  EXPECT_EQ(dir.ReadFile("aus.csv"), "neu");
+  {
+    FileReplacer abandoned("aus.csv");
+    ASSERT_EQ(::write(abandoned.fd(), "halb", 4), 4);
+  }
+  EXPECT_EQ(dir.ReadFile("aus.csv"), "neu");
+  EXPECT_EQ(FileCount(dir.Path()), 2);
+  FileReplacer device("/dev/null");
+  ASSERT_EQ(::write(device.fd(), "x", 1), 1);
+  device.Commit();
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 }  // namespace
 }  // namespace bukiva

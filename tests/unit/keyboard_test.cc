@@ -23,25 +23,55 @@ std::vector<int> Read(Keyboard& keyboard, int count) {
 
 TEST(Keyboard, KeysBecomeKeyCodes) {
   MemoryTerminal terminal;
-  terminal.Scan(59).Scan(72).Scan(81).Scan(83).Scan(18).Key(13).Text("ä");
+  // A typed ä (132) is a character: it has no KeyCode and is dropped with a beep.
+  terminal.Scan(59).Scan(72).Scan(81).Scan(83).Scan(18).Key(13).Text("ä").Key('a');
   Keyboard keyboard(terminal);
-  EXPECT_EQ(ReadAll(terminal, keyboard), (std::vector<int>{187, 200, 209, 211, 146, 13, 132}));
+  EXPECT_EQ(ReadAll(terminal, keyboard), (std::vector<int>{187, 200, 209, 211, 146, 13, 'a'}));
+  EXPECT_EQ(terminal.Bells(), 1);
 }
 
-TEST(Keyboard, ScanAbove127MakesTheNextKeyAScanCode) {
+// A scan code above 127 (Ctrl+PgUp) has no KeyCode: it is dropped, and what follows is itself,
+// never turned into a key (A would be F7, H the Up key).
+TEST(Keyboard, ScanAbove127IsDroppedAndTheNextKeyStaysItself) {
   MemoryTerminal terminal;
   terminal.Scan(132).Text("A").Key('b');
   Keyboard keyboard(terminal);
-  EXPECT_EQ(ReadAll(terminal, keyboard), (std::vector<int>{193, 'b'}));
+  EXPECT_EQ(ReadAll(terminal, keyboard), (std::vector<int>{'A', 'b'}));
 }
 
-TEST(Keyboard, ScanAbove127BeforeAnExtendedKeyReadsItsZero) {
-  // As on a PC: the 0 of the next extended key gives 128, its scan code follows on its own.
+TEST(Keyboard, ScanAbove127BeforeAnExtendedKeyLeavesThatKeyWhole) {
   MemoryTerminal terminal;
   terminal.Scan(132).Scan(72);
   Keyboard keyboard(terminal);
-  EXPECT_EQ(ReadAll(terminal, keyboard), (std::vector<int>{128}));
-  EXPECT_EQ(keyboard.ReadKeyCode(), 72);
+  EXPECT_EQ(ReadAll(terminal, keyboard), (std::vector<int>{200}));
+  EXPECT_EQ(terminal.Bells(), 0);
+}
+
+// Every typed character above 127 shares its code with a key or a mouse event; as a KeyCode it
+// is dropped with one beep, with and without a mouse, and also while polling. The line editors'
+// reads hand it on unchanged.
+TEST(Keyboard, TypedCharactersAbove127NeverBecomeKeyCodes) {
+  for (bool mouse : {false, true}) {
+    MemoryTerminal terminal(mouse);
+    for (int ch = 128; ch <= 255; ++ch) terminal.Key(static_cast<uint8_t>(ch));
+    terminal.Key('x').Text("éÆà").Key('y').Text("ß");
+    Keyboard keyboard(terminal);
+    EXPECT_EQ(keyboard.ReadKeyCode(), 'x') << "mouse " << mouse;
+    EXPECT_EQ(terminal.Bells(), 128);
+    EXPECT_EQ(keyboard.PollKeyCode(), std::optional<KeyCode>('y'));
+    EXPECT_EQ(terminal.Bells(), 131);
+    EXPECT_EQ(keyboard.ReadKeyPair().ch, 225);
+    EXPECT_EQ(keyboard.PollKeyCode(), std::nullopt);
+  }
+}
+
+TEST(Keyboard, PollingPastADroppedCharacterDoesNotWait) {
+  MemoryTerminal terminal;
+  terminal.Text("é");
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(keyboard.PollKeyCode(), std::nullopt);
+  EXPECT_EQ(terminal.Bells(), 1);
+  EXPECT_TRUE(terminal.ScriptDone());
 }
 
 TEST(Keyboard, ResizeIsNeverAKey) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.hh"
 #include "tests/support/unprivileged.hh"
@@ -158,6 +159,50 @@ TEST(ProfileTest, ACaseVariantIsReadAndWrittenInPlace) {
   WriteProfile(SampleSession());
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "BUKIVA.PRO"));
   EXPECT_EQ(dir.ReadFile("bukiva.Pro"), FormatProfile(SampleSession()));
+}
+
+struct PathCase {
+  const char* name;
+  std::string profile_directory, catalogue_directory, catalogue_name;
+  std::string written;  // line 2's value
+};
+
+// A catalogue opened elsewhere is named by a path that leads to it from the start directory:
+// relative when that fits the 20 characters read back, else absolute, else as held.
+TEST(ProfileTest, CatalogueElsewhereIsNamedByAPathFromTheStartDirectory) {
+  const std::vector<PathCase> cases = {
+      {"SameDirectory", "/home/u/b", "/home/u/b", "BUKIVA.BIB", "BUKIVA.BIB"},
+      {"Subdirectory", "/home/u/b", "/home/u/b/alt", "ALT.BIB", "alt/ALT.BIB"},
+      {"Parent", "/home/u/b/sub", "/home/u/b", "X.BIB", "../X.BIB"},
+      {"Sibling", "/home/u/b", "/home/u/c", "X.BIB", "../c/X.BIB"},
+      {"NameWithADirectory", "/home/u/b", "/home/u/b", "alt/./A.BIB", "alt/A.BIB"},
+      {"AbsoluteFits", "/home/user/bucher/x", "/srv/k", "KATALOG.BIB", "/srv/k/KATALOG.BIB"},
+      {"ExactlyTwenty", "/a", "/a/bcdefgh", "LMNOPQRS.BIB", "bcdefgh/LMNOPQRS.BIB"},
+      {"TwentyOne", "/a", "/a/bcdefghi", "LMNOPQRS.BIB", "LMNOPQRS.BIB"},
+      {"NeitherFits", "/home/user/b", "/srv/kataloge/alt", "KATALOG.BIB", "KATALOG.BIB"},
+      {"NoneOpen", "/home/u/b", "", "", ""},
+  };
+  for (const PathCase& c : cases) {
+    CatalogueSession session;
+    session.profile_directory = c.profile_directory;
+    session.OpenCatalogue(c.catalogue_name, c.catalogue_directory);
+    EXPECT_EQ(ProfileCatalogueName(session), c.written) << c.name;
+  }
+}
+
+TEST(ProfileTest, ACatalogueInASubdirectoryIsOpenedAgainFromTheStart) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path() / "alt");
+  CatalogueSession written = SampleSession();
+  written.profile_directory = dir.Path().string();
+  written.OpenCatalogue("ALT.BIB", (dir.Path() / "alt").string());
+  WriteProfile(written);
+  CatalogueSession read;
+  read.profile_directory = dir.Path().string();
+  ReadProfile(read);
+  EXPECT_EQ(read.catalogue_name, "alt/ALT.BIB");
+  read.catalogue_directory = read.profile_directory;  // as the start does
+  EXPECT_EQ(read.CardFile(), (dir.Path() / "alt" / "ALT.BIB").string());
 }
 
 }  // namespace

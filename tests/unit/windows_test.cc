@@ -14,19 +14,19 @@ void Fill(Screen& s) {
       s.At(column, row) = Cell{static_cast<uint8_t>('a' + (column + row) % 26), 7};
 }
 
-TEST(SaaWindows, CreateLimits) {
+TEST(OverlappingWindows, CreateLimits) {
   Screen s;
-  SaaWindows w(s);
+  OverlappingWindows w(s);
   EXPECT_TRUE(w.Create(61, 1, 20, 5));
   EXPECT_FALSE(w.Create(62, 1, 20, 5));
   EXPECT_TRUE(w.Create(1, 21, 10, 5));
   EXPECT_FALSE(w.Create(1, 22, 10, 5));
 }
 
-TEST(SaaWindows, DefaultColoursAndSingleFrame) {
+TEST(OverlappingWindows, DefaultColoursAndSingleFrame) {
   for (int mode : {kColourMode, kMonochromeMode}) {
     Screen s(mode);
-    SaaWindows w(s);
+    OverlappingWindows w(s);
     const auto h = *w.Create(10, 5, 6, 4);
     w.Show(h);
     EXPECT_EQ(RowText(s, 5, 10, 15), "┌────┐");
@@ -39,7 +39,7 @@ TEST(SaaWindows, DefaultColoursAndSingleFrame) {
   }
 }
 
-TEST(SaaWindows, FrameStyleBits) {
+TEST(OverlappingWindows, FrameStyleBits) {
   struct Case {
     int style;
     const char *top, *middle, *bottom;
@@ -51,7 +51,7 @@ TEST(SaaWindows, FrameStyleBits) {
   };
   for (const Case& c : cases) {
     Screen s;
-    SaaWindows w(s);
+    OverlappingWindows w(s);
     const auto h = *w.Create(1, 1, 4, 3);
     w.SetFrameStyle(h, c.style);
     w.Show(h);
@@ -61,7 +61,7 @@ TEST(SaaWindows, FrameStyleBits) {
   }
 }
 
-TEST(SaaWindows, TitlePositions) {
+TEST(OverlappingWindows, TitlePositions) {
   struct Case {
     int position, column, row;
   };
@@ -69,7 +69,7 @@ TEST(SaaWindows, TitlePositions) {
   const Case cases[] = {{0, 12, 5}, {1, 18, 5}, {2, 25, 5}, {3, 12, 10}, {4, 18, 10}, {5, 25, 10}};
   for (const Case& c : cases) {
     Screen s;
-    SaaWindows w(s);
+    OverlappingWindows w(s);
     const auto h = *w.Create(10, 5, 20, 6);
     w.SetColours(h, 31, 0, 0);
     w.SetTitle(h, "ABC", c.position);
@@ -79,7 +79,7 @@ TEST(SaaWindows, TitlePositions) {
   }
 }
 
-TEST(SaaWindows, ShadowAcceptedOnlyWithRoomForIt) {
+TEST(OverlappingWindows, ShadowAcceptedOnlyWithRoomForIt) {
   struct Case {
     int column, row, width, height;
     bool accepted;
@@ -89,7 +89,7 @@ TEST(SaaWindows, ShadowAcceptedOnlyWithRoomForIt) {
   for (const Case& c : cases) {
     Screen s;
     Fill(s);
-    SaaWindows w(s);
+    OverlappingWindows w(s);
     const auto h = *w.Create(c.column, c.row, c.width, c.height);
     w.SetShadow(h);
     w.Show(h);
@@ -98,11 +98,11 @@ TEST(SaaWindows, ShadowAcceptedOnlyWithRoomForIt) {
   }
 }
 
-TEST(SaaWindows, ShowAndCloseRestoreWindowAndShadow) {
+TEST(OverlappingWindows, ShowAndCloseRestoreWindowAndShadow) {
   Screen s;
   Fill(s);
   const ScreenSnapshot before = s.SaveAll();
-  SaaWindows w(s);
+  OverlappingWindows w(s);
   const auto h = *w.Create(10, 5, 20, 5);
   w.SetColours(h, 79, 79, 79);
   w.SetShadow(h);
@@ -115,10 +115,10 @@ TEST(SaaWindows, ShowAndCloseRestoreWindowAndShadow) {
   EXPECT_EQ(s.Cells(), before) << DumpScreen(s);
 }
 
-TEST(SaaWindows, WriteWrapsInsideTheInteriorAndStops) {
+TEST(OverlappingWindows, WriteWrapsInsideTheInteriorAndStops) {
   Screen s;
   Fill(s);
-  SaaWindows w(s);
+  OverlappingWindows w(s);
   const auto h = *w.Create(1, 1, 6, 4);  // interior 4 x 2
   w.Show(h);
   w.Write(h, 3, 1, "ABCDEFGHIJ");
@@ -130,11 +130,11 @@ TEST(SaaWindows, WriteWrapsInsideTheInteriorAndStops) {
   EXPECT_EQ(RowText(s, 3, 1, 6), "│xyEF│");
 }
 
-TEST(SaaWindows, ClosingALowerWindowKeepsTheUpperOne) {
+TEST(OverlappingWindows, ClosingALowerWindowKeepsTheUpperOne) {
   Screen s;
   Fill(s);
   const ScreenSnapshot before = s.SaveAll();
-  SaaWindows w(s);
+  OverlappingWindows w(s);
   const auto lower = *w.Create(5, 5, 20, 8);
   w.SetShadow(lower);
   w.Show(lower);
@@ -160,9 +160,9 @@ TEST(SaaWindows, ClosingALowerWindowKeepsTheUpperOne) {
   EXPECT_EQ(s.Cells(), before) << DumpScreen(s);
 }
 
-TEST(SaaWindows, AtMostFifteenShown) {
+TEST(OverlappingWindows, AtMostFifteenShown) {
   Screen s;
-  SaaWindows w(s);
+  OverlappingWindows w(s);
   for (int i = 0; i < 16; ++i) {
     const auto h = *w.Create(1 + i, 1 + i, 5, 3);
     w.Show(h);
@@ -171,7 +171,7 @@ TEST(SaaWindows, AtMostFifteenShown) {
   EXPECT_EQ(s.At(16, 16).ch, ' ');  // the 16th is not shown
 }
 
-TEST(TttWindows, TitlePlacement) {
+TEST(NestedWindows, TitlePlacement) {
   struct Case {
     const char* title;
     int column;
@@ -184,7 +184,7 @@ TEST(TttWindows, TitlePlacement) {
   };
   for (const Case& c : cases) {
     Screen s;
-    TttWindows t(s);
+    NestedWindows t(s);
     t.Open(10, 4, 30, 9, 15, 1, 1, c.title, true, false);
     const std::string text = c.shown;
     EXPECT_EQ(RowText(s, 4, c.column, c.column + static_cast<int>(text.size())), text + "─")
@@ -193,7 +193,7 @@ TEST(TttWindows, TitlePlacement) {
   }
 }
 
-TEST(TttWindows, OpenWithShadowAndCloseRestoresEverything) {
+TEST(NestedWindows, OpenWithShadowAndCloseRestoresEverything) {
   Screen s;
   Fill(s);
   s.SetOutputWindow(2, 2, 60, 20);
@@ -201,7 +201,7 @@ TEST(TttWindows, OpenWithShadowAndCloseRestoresEverything) {
   s.CursorBlock();
   s.SetTextAttr(30);
   const ScreenSnapshot before = s.SaveAll();
-  TttWindows t(s);
+  NestedWindows t(s);
   t.Open(10, 4, 30, 9, 15, 1, 2, "M/Test", true, true);
   EXPECT_EQ(RowText(s, 5, 10, 12), "║  ");
   EXPECT_EQ(AttrAt(s, 20, 6), 31);
@@ -226,11 +226,11 @@ TEST(TttWindows, OpenWithShadowAndCloseRestoresEverything) {
   EXPECT_EQ(t.OpenCount(), 0);
 }
 
-TEST(TttWindows, WithoutClearFrameAloneAndRecolour) {
+TEST(NestedWindows, WithoutClearFrameAloneAndRecolour) {
   Screen s;
   Fill(s);
   const uint8_t inside = s.At(15, 6).ch;
-  TttWindows t(s);
+  NestedWindows t(s);
   t.Open(10, 4, 30, 9, 14, 4, 1, "", false, false);
   EXPECT_EQ(s.At(10, 4).ch, 218);
   EXPECT_EQ(s.At(15, 6), (Cell{inside, MakeAttr(14, 4)}));
@@ -243,11 +243,11 @@ TEST(TttWindows, WithoutClearFrameAloneAndRecolour) {
   EXPECT_EQ(s.GetOutputWindow().bottom, 9);
 }
 
-TEST(TttWindows, ShadowSkipsColumnsPastTheScreen) {
+TEST(NestedWindows, ShadowSkipsColumnsPastTheScreen) {
   Screen s;
   Fill(s);
   s.WriteAt(1, 1, 14, 5, std::string(80 * 25, 'z'));
-  TttWindows t(s);
+  NestedWindows t(s);
   t.Shadow(60, 3, 79, 6);
   EXPECT_EQ(s.At(80, 4), (Cell{'z', 14}));
   EXPECT_EQ(AttrAt(s, 80, 3), MakeAttr(14, 5));  // top row has no shadow
@@ -255,10 +255,10 @@ TEST(TttWindows, ShadowSkipsColumnsPastTheScreen) {
   EXPECT_EQ(AttrRow(s, 5, 79, 80), "94*1 14*1");
 }
 
-TEST(TttWindows, FillArea) {
+TEST(NestedWindows, FillArea) {
   Screen s;
   Fill(s);
-  TttWindows t(s);
+  NestedWindows t(s);
   t.FillArea(1, 2, 80, 22, 3, 0, 177);
   EXPECT_EQ(RowText(s, 2, 1, 3), "▒▒▒");
   EXPECT_EQ(s.At(80, 22), (Cell{177, 3}));

@@ -20,7 +20,7 @@ std::string OneChar(uint8_t ch) { return std::string(1, static_cast<char>(ch)); 
 
 }  // namespace
 
-std::optional<SaaWindows::Handle> SaaWindows::Create(int column, int row, int width, int height) {
+std::optional<OverlappingWindows::Handle> OverlappingWindows::Create(int column, int row, int width, int height) {
   if (column + width > 81 || row + height > 26) return std::nullopt;
   const uint8_t frame = screen_.Monochrome() ? 7 : 113;
   const uint8_t interior = screen_.Monochrome() ? 7 : 112;
@@ -40,18 +40,18 @@ std::optional<SaaWindows::Handle> SaaWindows::Create(int column, int row, int wi
   return static_cast<Handle>(windows_.size() - 1);
 }
 
-SaaWindows::Window* SaaWindows::Find(Handle h) {
+OverlappingWindows::Window* OverlappingWindows::Find(Handle h) {
   if (h < 0 || h >= static_cast<Handle>(windows_.size()) || !windows_[h].open) return nullptr;
   return &windows_[h];
 }
 
-SaaWindows::Window& SaaWindows::Get(Handle h) {
+OverlappingWindows::Window& OverlappingWindows::Get(Handle h) {
   Window* w = Find(h);
   if (w == nullptr) throw std::out_of_range("no such window");
   return *w;
 }
 
-void SaaWindows::SetColours(Handle h, uint8_t title, uint8_t frame, uint8_t interior) {
+void OverlappingWindows::SetColours(Handle h, uint8_t title, uint8_t frame, uint8_t interior) {
   Window* w = Find(h);
   if (w == nullptr) return;
   if (title != 0) w->title_attr = title;
@@ -59,25 +59,25 @@ void SaaWindows::SetColours(Handle h, uint8_t title, uint8_t frame, uint8_t inte
   if (interior != 0) w->interior_attr = interior;
 }
 
-void SaaWindows::SetFrameStyle(Handle h, int style) {
+void OverlappingWindows::SetFrameStyle(Handle h, int style) {
   if (Window* w = Find(h)) w->frame_style = style & 15;
 }
 
-void SaaWindows::SetTitle(Handle h, std::string_view text, int position) {
+void OverlappingWindows::SetTitle(Handle h, std::string_view text, int position) {
   if (Window* w = Find(h)) {
     w->title = text;
     w->title_position = position;
   }
 }
 
-void SaaWindows::SetShadow(Handle h) {
+void OverlappingWindows::SetShadow(Handle h) {
   Window* w = Find(h);
   if (w != nullptr && w->column + w->width + 1 <= kScreenColumns &&
       w->row + w->height <= kScreenRows)
     w->shadow = true;
 }
 
-void SaaWindows::DrawFrame(const Window& w) {
+void OverlappingWindows::DrawFrame(const Window& w) {
   const bool left = w.frame_style & 1, bottom = w.frame_style & 2;
   const bool right = w.frame_style & 4, top = w.frame_style & 8;
   const int last_column = w.column + w.width - 1;
@@ -103,7 +103,7 @@ void SaaWindows::DrawFrame(const Window& w) {
   }
 }
 
-void SaaWindows::Draw(Window& w) {
+void OverlappingWindows::Draw(Window& w) {
   DrawFrame(w);
   const int inner_width = w.width - 2;
   for (int r = w.row + 1; r < w.row + w.height - 1 && inner_width > 0; ++r)
@@ -133,7 +133,7 @@ void SaaWindows::Draw(Window& w) {
   if (w.shadow) screen_.DrawShadow(w.column, w.row, w.width, w.height);
 }
 
-void SaaWindows::Show(Handle h) {
+void OverlappingWindows::Show(Handle h) {
   Window* w = Find(h);
   if (w == nullptr || w->shown || static_cast<int>(shown_order_.size()) >= kMaxShown) return;
   const int extra_columns = w->shadow ? 2 : 0, extra_rows = w->shadow ? 1 : 0;
@@ -144,7 +144,7 @@ void SaaWindows::Show(Handle h) {
   screen_.MoveCursor(w->column + 1, w->row + 1);
 }
 
-void SaaWindows::Write(Handle h, int column, int row, std::string_view text) {
+void OverlappingWindows::Write(Handle h, int column, int row, std::string_view text) {
   Window* w = Find(h);
   if (w == nullptr || !w->shown) return;
   const int inner_width = w->width - 2, inner_height = w->height - 2;
@@ -159,7 +159,7 @@ void SaaWindows::Write(Handle h, int column, int row, std::string_view text) {
   }
 }
 
-void SaaWindows::Close(Handle h) {
+void OverlappingWindows::Close(Handle h) {
   Window* w = Find(h);
   if (w == nullptr) return;
   if (w->shown) {

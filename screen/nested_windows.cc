@@ -15,7 +15,7 @@ bool HasPrefix(std::string_view title, char letter) {
 
 }  // namespace
 
-void TttWindows::Open(int left, int top, int right, int bottom, int foreground, int background,
+void NestedWindows::Open(int left, int top, int right, int bottom, int foreground, int background,
                       int frame_style, std::string_view title, bool clear, bool shadow) {
   if (static_cast<int>(stack_.size()) >= kMaxOpen) {
     ++refused_;
@@ -85,7 +85,7 @@ void TttWindows::Open(int left, int top, int right, int bottom, int foreground, 
     screen_.SetOutputWindow(left, top, right, bottom);
 }
 
-void TttWindows::Close() {
+void NestedWindows::Close() {
   if (refused_ > 0) {
     --refused_;
     return;
@@ -102,7 +102,7 @@ void TttWindows::Close() {
   stack_.pop_back();
 }
 
-void TttWindows::Shadow(int left, int top, int right, int bottom) {
+void NestedWindows::Shadow(int left, int top, int right, int bottom) {
   const auto darken = [&](int column, int row) {
     if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return;
     Cell& cell = screen_.At(column, row);
@@ -115,7 +115,7 @@ void TttWindows::Shadow(int left, int top, int right, int bottom) {
   for (int column = left + 2; column <= right; ++column) darken(column, bottom + 1);
 }
 
-void TttWindows::FillArea(int left, int top, int right, int bottom, int foreground, int background,
+void NestedWindows::FillArea(int left, int top, int right, int bottom, int foreground, int background,
                           uint8_t ch) {
   const Cell fill{ch, MakeAttr(foreground, background)};
   for (int row = std::max(top, 1); row <= std::min(bottom, kScreenRows); ++row)

@@ -18,7 +18,7 @@ using ShowHelpFn = std::function<void(const std::string& help_key)>;
 struct MenuContext {
   Screen& screen;
   Keyboard& keyboard;
-  SaaWindows& windows;
+  OverlappingWindows& windows;
   // Read afresh by every pull-down: menu colours, shadow switch, message colours.
   const ColourSettings& colours;
   MenuCommands commands;  // the items of the pull-downs and the keys of the bar
