@@ -52,7 +52,7 @@ TEST_P(TypedCharacterTest, NothingHappensButABeepEach) {
     EXPECT_EQ(DumpScreen(app.screen), before);
   });
   EXPECT_FALSE(RunUntilScriptEnds());
-  EXPECT_FALSE(app.session.quit);
+  EXPECT_FALSE(app.loop.quit);
   EXPECT_EQ(app.session.current_card, 0);
   EXPECT_EQ(Files(), files_before_);
 }
