@@ -32,6 +32,7 @@ struct ImportOptions {
   std::string format;  // empty: by the input's extension, else csv
   bool dry_run = false;
   std::optional<char> delimiter;
+  std::string encoding;  // empty: UTF-8, or Windows-1252 for a file that is not UTF-8
   std::string input;
   std::string catalogue;
   // -f isbn: one ISBN a line, each looked up; an ISBN already in the catalogue is imported

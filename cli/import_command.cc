@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "files/card_appender.hh"
 #include "files/card_record.hh"
@@ -18,11 +19,12 @@
 #include "cli/bibtex_reader.hh"
 #include "cli/catalogue_access.hh"
 #include "cli/cli_error.hh"
-#include "cli/columns.hh"
 #include "cli/commands.hh"
-#include "text/import_value.hh"
+#include "cli/pipeline_stage.hh"
+#include "cli/row_importer.hh"
 #include "cli/table_reader.hh"
-#include "text/cp437.hh"
+#include "files/signal_hold.hh"
+#include "text/input_encoding.hh"
 #include "text/shown_text.hh"
 
 namespace bukiva::cli {
@@ -38,105 +40,12 @@ std::string FormatOfInput(const std::string& name) {
   if (extension == "json") return "json";
   if (extension == "jsonl" || extension == "ndjson") return "jsonl";
   if (extension == "bib" || extension == "bibtex") return "bibtex";
+  if (extension == "xlsx" || extension == "xlsm" || extension == "ods" || extension == "xls") {
+    return extension == "xlsm" ? "xlsx" : extension;
+  }
   return "csv";
 }
 
-bool ReadMarkValue(std::string_view value, bool& marked) {
-  std::string folded;
-  for (char c : value) {
-    if (c != ' ') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  if (folded == "1" || folded == "true" || folded == "ja" || folded == "x" || folded == "wahr") {
-    marked = true;
-    return true;
-  }
-  marked = false;
-  return folded.empty() || folded == "0" || folded == "false" || folded == "nein" ||
-         folded == "falsch";
-}
-
-// Turns the rows of a table into cards: the header picks the columns, each value is checked
-// and converted, every change is reported.
-class RowImporter {
- public:
-  RowImporter(CardAppender& appender, int32_t last_index, std::string row_word)
-      : appender_(appender), last_index_(last_index), row_word_(std::move(row_word)) {}
-
-  void Take(const TableRow& row) {
-    if (!header_done_) {
-      Header(row);
-      return;
-    }
-    CardRecord card;
-    std::array<int, kFieldCount> rank;
-    rank.fill(1 << 20);
-    bool marked = false;
-    if (row.values.size() > columns_.size() && !reported_extra_) {
-      Report(row.line, "", "mehr Werte als Spalten; die übrigen werden übergangen");
-      reported_extra_ = true;
-    }
-    for (size_t i = 0; i < row.values.size() && i < columns_.size(); ++i) {
-      const ColumnMeaning& column = columns_[i];
-      const std::string_view value = StripSpreadsheetQuoting(row.values[i]);
-      if (column.kind == ColumnMeaning::kMark) {
-        if (!ReadMarkValue(value, marked)) {
-          Report(row.line, "Markiert", Quoted(value) + " nicht lesbar, gilt als 0");
-        }
-        continue;
-      }
-      if (column.kind != ColumnMeaning::kField || value.empty()) continue;
-      if (column.rank >= rank[column.field]) continue;
-      rank[column.field] = column.rank;
-      const int max = kFieldMaximum[column.field];
-      ImportedValue imported = ImportValue(value, max, latin_);
-      if (imported.transliterated || imported.cut) {
-        std::string what =
-            Quoted(value) + " wird zu " + Quoted(Utf8FromCp437(imported.cp437)) + " (";
-        if (imported.transliterated) what += "Zeichen ersetzt";
-        if (imported.transliterated && imported.cut) what += ", ";
-        if (imported.cut) what += "gekürzt auf " + std::to_string(max) + " Zeichen";
-        Report(row.line, std::string(FieldLabel(column.field)), what + ")");
-      }
-      card.fields[column.field] = std::move(imported.cp437);
-    }
-    // The limit of new cards: one more is accepted while the catalogue holds at most 200000.
-    if (static_cast<int64_t>(last_index_) + 1 + appender_.added() > kCardLimit) {
-      throw CliError("Sollwert von 200.000 Karten erreicht ! (" + row_word_ + " " +
-                     std::to_string(row.line) + ")");
-    }
-    appender_.Add(card, marked);
-  }
-
- private:
-  void Header(const TableRow& row) {
-    header_done_ = true;
-    bool any_field = false;
-    for (const std::string& name : row.values) {
-      const ColumnMeaning meaning = MatchColumn(name);
-      if (meaning.kind == ColumnMeaning::kUnknown && !name.empty()) {
-        Tell("Spalte " + Quoted(name) + " unbekannt, wird übergangen");
-      }
-      any_field = any_field || meaning.kind == ColumnMeaning::kField;
-      columns_.push_back(meaning);
-    }
-    if (!any_field) {
-      throw CliError("keine bekannte Spalte in der Kopfzeile (erwartet z. B. Autor, Titel)");
-    }
-  }
-
-  void Report(int line, const std::string& field, const std::string& what) {
-    const std::string where = row_word_ + " " + std::to_string(line);
-    TellLine(field.empty() ? where + ": " + what : where + ", Feld " + field + ": " + what);
-  }
-
-  CardAppender& appender_;
-  int32_t last_index_;
-  std::string row_word_;
-  bool header_done_ = false;
-  bool reported_extra_ = false;
-  std::vector<ColumnMeaning> columns_;
-  Transliteration latin_;
-};
 
 }  // namespace
 
@@ -170,17 +79,56 @@ InputFile ReadInput(const std::string& name) {
   return input;
 }
 
+namespace {
+
+// Spreadsheet files are zip archives (xlsx, ods) or OLE documents (xls), not text: refused
+// with the way to a file the import reads.
+void RefuseSpreadsheet(const std::string& shown_input, const std::string& kind) {
+  throw CliError(shown_input + ": " + kind +
+                 " liest import nicht; bitte in der Tabellenkalkulation als CSV (UTF-8) "
+                 "speichern (\"Speichern unter\", Dateityp CSV) und die CSV-Datei importieren");
+}
+
+bool LooksLikeSpreadsheet(std::string_view bytes) {
+  return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4) ||
+         bytes.substr(0, 4) == "\xD0\xCF\x11\xE0";
+}
+
+InputEncoding EncodingOption(const std::string& name) {
+  if (name.empty()) return InputEncoding::kAuto;
+  if (const auto encoding = EncodingByName(name)) return *encoding;
+  throw CliError("Unbekannte Kodierung " + Quoted(name) + " (utf-8, cp1252, latin1 oder cp437)");
+}
+
+void TellLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) TellLine(line);
+}
+
+constexpr size_t kBatchRows = 1024;
+constexpr int kShownWidthFaults = 10;  // rows of the wrong width named one by one
+
+}  // namespace
+
 int RunImport(const ImportOptions& options) {
   const std::string format = options.format.empty() ? FormatOfInput(options.input) : options.format;
   if (format == "isbn") return RunIsbnImport(options);
+  const std::string shown_input = options.input == "-" ? "Standardeingabe" : options.input;
+  if (format == "xlsx" || format == "ods" || format == "xls") {
+    RefuseSpreadsheet(shown_input, "Tabellen im Format " + format);
+  }
   if (format != "csv" && format != "tsv" && format != "json" && format != "jsonl" &&
       format != "bibtex") {
     throw CliError("Unbekanntes Format " + Quoted(format) +
                    " (csv, tsv, json, jsonl, bibtex oder isbn)");
   }
-  const std::string shown_input = options.input == "-" ? "Standardeingabe" : options.input;
-  const InputFile input = ReadInput(options.input);
-  const std::string_view text = WithoutBom(input.text);
+  const InputEncoding encoding = EncodingOption(options.encoding);
+  InputFile input = ReadInput(options.input);
+  if (LooksLikeSpreadsheet(input.text)) {
+    RefuseSpreadsheet(shown_input, "Tabellendateien (xlsx, ods, xls)");
+  }
+  const DecodedText decoded = DecodeInput(std::move(input.text), encoding);
+  if (!decoded.note.empty()) Tell(shown_input + ": " + decoded.note);
+  const std::string_view text = WithoutBom(decoded.utf8);
 
   const std::string card_file = EnterCatalogueDirectory(options.catalogue);
   RequireCatalogue(card_file, options.catalogue, /*may_be_new=*/true);
@@ -222,14 +170,80 @@ int RunImport(const ImportOptions& options) {
     throw;
   }
 
+  const bool json = format == "json" || format == "jsonl";
+  RowImporter importer(format == "json" ? "Eintrag" : "Zeile", !json);
+  // A signal to end waits while the cards are written, as for every write that must not stop
+  // halfway (files/signal_hold.hh); held here, before the stages start, so their threads
+  // inherit the hold and the signal comes to this thread once the import has ended. It
+  // outlives the appender, whose journal restores the mask it found on the writing thread.
+  const SignalHold signals;
   CardAppender appender(card_file, last_index, options.dry_run, created_card_file);
-  RowImporter importer(appender, last_index, format == "json" ? "Eintrag" : "Zeile");
+  // Three stages, each on its own thread: this one reads the rows, the converter turns them
+  // into cards and reports in their order, the writer appends the cards. Batches go back to
+  // the stage before once done, to be filled again.
+  struct Rows {
+    std::vector<TableRow> rows;
+    size_t count = 0;
+  };
+  struct Cards {
+    std::vector<std::pair<CardRecord, bool>> cards;
+    size_t count = 0;
+  };
+  PipelineStage<Cards> writer([&appender](Cards& batch) {
+    for (size_t i = 0; i < batch.count; ++i) appender.Add(batch.cards[i].first, batch.cards[i].second);
+  });
+  int64_t cards = 0;
+  int wrong_width = 0;
+  PipelineStage<Rows> converter([&](Rows& given) {
+    Cards out;
+    writer.TakeSpare(out);
+    out.count = 0;
+    for (size_t i = 0; i < given.count; ++i) {
+      const TableRow& row = given.rows[i];
+      // After a row of the wrong width nothing is imported: only the widths are checked.
+      if (wrong_width > 0 && importer.FitsHeader(row)) continue;
+      if (out.count == out.cards.size()) out.cards.emplace_back();
+      auto& [card, marked] = out.cards[out.count];
+      for (std::string& field : card.fields) field.clear();
+      RowImporter::Outcome outcome = importer.Convert(row, card);
+      if (outcome.wrong_width) {
+        out.count = 0;
+        if (++wrong_width <= kShownWidthFaults) TellLines(outcome.reports);
+        continue;
+      }
+      TellLines(outcome.reports);
+      // The limit of new cards: one more is accepted while the catalogue holds at most 200000.
+      if (static_cast<int64_t>(last_index) + 1 + cards > kCardLimit) {
+        throw CliError("Sollwert von 200.000 Karten erreicht ! (" + importer.row_word() + " " +
+                       std::to_string(row.line) + ")");
+      }
+      ++cards;
+      marked = outcome.marked;
+      ++out.count;
+    }
+    if (out.count > 0) writer.Push(std::move(out));
+  });
+  bool header_done = false;
+  Rows batch;
   // The readers call back through C code (libcsv): failures are carried past it, not thrown.
   std::exception_ptr failure;
-  const RowSink sink = [&](const TableRow& row) {
+  const RowSink sink = [&](TableRow& row) {
     if (failure) return;
     try {
-      importer.Take(row);
+      if (!header_done) {
+        importer.TakeHeader(row);
+        header_done = true;
+        return;
+      }
+      if (batch.count == 0 && converter.TakeSpare(batch)) batch.count = 0;
+      if (batch.count == batch.rows.size()) batch.rows.emplace_back();
+      TableRow& kept = batch.rows[batch.count++];
+      kept.line = row.line;
+      std::swap(kept.values, row.values);  // the reader fills the strings of an earlier row
+      if (batch.count == kBatchRows) {
+        converter.Push(std::move(batch));
+        batch = Rows{};
+      }
     } catch (...) {
       failure = std::current_exception();
     }
@@ -253,8 +267,19 @@ int RunImport(const ImportOptions& options) {
                      "; nichts übernommen");
     }
     if (failure) std::rethrow_exception(failure);
+    if (batch.count > 0) converter.Push(std::move(batch));
+    converter.Finish();
+    if (wrong_width > 0) {
+      throw CliError(shown_input + ": " + std::to_string(wrong_width) +
+                     (wrong_width == 1 ? " Zeile hat" : " Zeilen haben") +
+                     " nicht so viele Werte wie die Kopfzeile Spalten; nichts übernommen");
+    }
+    writer.Finish();
     appender.Commit();
   } catch (...) {
+    // The stages end before the roll-back, so no write is in flight while it cuts back.
+    converter.Stop();
+    writer.Stop();
     for (const std::string& path : appender.Rollback()) Tell(path + ": nicht zurückgesetzt");
     forget_new_card_file();
     try {

@@ -49,6 +49,9 @@ constexpr OptionSpec kImportOptionSpecs[] = {
      "Endung von DATEI (.bib für bibtex; isbn nur mit -f)"},
     {"--delimiter", Takes::kValue, "Z",
      "Trennzeichen für csv; ohne Angabe aus der Kopfzeile (, ; oder Tab)"},
+    {"--encoding", Takes::kValue, "KODIERUNG",
+     "utf-8, cp1252, latin1 oder cp437; ohne Angabe UTF-8,\n"
+     "und eine Datei, die kein UTF-8 ist, wird als Windows-1252 gelesen"},
     {"--dry-run", Takes::kNothing, "", "alles prüfen und melden, nichts schreiben"},
     {"--duplicates", Takes::kNothing, "",
      "mit -f isbn: auch ISBN übernehmen, die schon in der Kartei\n"
@@ -61,11 +64,15 @@ constexpr std::string_view kImportAbout =
     R"(Hängt die Karten aus DATEI (- für die Standardeingabe) an das Ende der Kartei an und legt
 die Kartei an, wenn es sie noch nicht gibt. Die Spalten werden an ihren Namen erkannt
 (deutsch oder englisch, auch "Author l-f", "ISBN13", "Number of Pages", "Year Published",
-"Publisher", "Bookshelves"); "Nr" wird übergangen, "Markiert" setzt die Marke.
+"Publisher", "Bookshelves"); "Nr" wird übergangen, "Markiert" setzt die Marke. Die Exporte
+von Goodreads, LibraryThing (csv, tsv, json), Calibre (csv, json) und Android-Sammlungen
+("author_details") werden an ihren Spalten erkannt und Feld für Feld übernommen.
 BibTeX-Felder werden nach einer festen Tabelle zugeordnet (man bukiva).
-Zeichen, die Codepage 437 nicht kennt, werden umschrieben, zu lange Werte gekürzt; jede
-solche Änderung wird gemeldet. Eine nicht lesbare Zeile bricht ab, bevor etwas
-geschrieben wird.
+Text anderer Schriften wird in lateinische Buchstaben umschrieben, Zeichen, die Codepage
+437 nicht kennt, werden ersetzt, zu lange Werte gekürzt; jede solche Änderung wird
+gemeldet. Eine nicht lesbare Zeile oder eine Zeile mit mehr oder weniger Werten, als die
+Kopfzeile Spalten hat, bricht ab, bevor etwas geschrieben wird. xlsx- und ods-Dateien
+liest import nicht: in der Tabellenkalkulation als CSV (UTF-8) speichern.
 Mit -f isbn enthält DATEI eine ISBN je Zeile (wie ein Barcode-Scanner sie schreibt;
 Bindestriche und Leerzeichen zählen nicht, leere Zeilen und Zeilen mit # werden
 übergangen). Jede ISBN wird nachgeschlagen (nur sie wird gesendet) und wird zu einer
@@ -87,6 +94,7 @@ int ImportWith(const Arguments& given) {
   options.lookup = LookupOptionsOf(given);
   const std::string delimiter = given.Value("--delimiter");
   if (!delimiter.empty()) options.delimiter = DelimiterOf(delimiter);
+  options.encoding = given.Value("--encoding");
   options.input = given.Value("DATEI");
   options.catalogue = given.Value("KARTEI");
   return RunImport(options);
@@ -187,7 +195,7 @@ const SubCommand kSubCommandTable[] = {
     },
     {
         .name = "import",
-        .synopsis = "[-f FORMAT] [--dry-run] [--duplicates] DATEI KARTEI",
+        .synopsis = "[-f FORMAT] [--encoding KODIERUNG] [--dry-run] [--duplicates] DATEI KARTEI",
         .about = kImportAbout,
         .options = kImportOptionSpecs,
         .positionals = kImportPositionals,

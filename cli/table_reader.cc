@@ -12,21 +12,39 @@
 namespace bukiva::cli {
 namespace {
 
+// Sets the next value of a row being read. The strings a row already holds are reused, so
+// a sink that swaps in the strings of an earlier row saves their allocations.
+void SetValue(TableRow& row, size_t& used, std::string_view value) {
+  if (used < row.values.size()) {
+    row.values[used].assign(value);
+  } else {
+    row.values.emplace_back(value);
+  }
+  ++used;
+}
+
+void HandOut(const RowSink& sink, TableRow& row, size_t& used) {
+  row.values.resize(used);
+  sink(row);
+  used = 0;
+}
+
 struct CsvState {
   const RowSink* sink;
   TableRow row;
+  size_t used = 0;  // values of the row read so far
   bool row_open = false;
 };
 
 void CsvField(void* data, size_t size, void* user) {
   auto* state = static_cast<CsvState*>(user);
-  state->row.values.emplace_back(static_cast<const char*>(data), data ? size : 0);
+  SetValue(state->row, state->used,
+           std::string_view(static_cast<const char*>(data), data ? size : 0));
 }
 
 void CsvRowEnd(int, void* user) {
   auto* state = static_cast<CsvState*>(user);
-  (*state->sink)(state->row);
-  state->row.values.clear();
+  HandOut(*state->sink, state->row, state->used);
   state->row_open = false;
 }
 
@@ -68,7 +86,7 @@ std::optional<ReadFailure> ReadCsv(std::string_view text, char delimiter, const 
   }
   csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
   csv_set_space_func(&parser, NeverSpace);
-  CsvState state{&sink, {}, false};
+  CsvState state{&sink, {}, 0, false};
   std::optional<ReadFailure> failure;
   int line = 0;
   size_t pos = 0;
@@ -98,6 +116,7 @@ std::optional<ReadFailure> ReadCsv(std::string_view text, char delimiter, const 
 
 std::optional<ReadFailure> ReadTsv(std::string_view text, const RowSink& sink) {
   TableRow row;
+  size_t used = 0;
   int line = 1;  // the line that pos is on
   size_t pos = 0;
   while (pos < text.size()) {
@@ -109,7 +128,6 @@ std::optional<ReadFailure> ReadTsv(std::string_view text, const RowSink& sink) {
       continue;
     }
     row.line = line;
-    row.values.clear();
     for (;;) {
       std::string value;
       // The excel-tab convention: a value that starts with a quote is quoted, with its quotes
@@ -139,34 +157,50 @@ std::optional<ReadFailure> ReadTsv(std::string_view text, const RowSink& sink) {
         rest.remove_suffix(1);
       }
       value += rest;
-      row.values.push_back(std::move(value));
+      SetValue(row, used, value);
       pos = end + 1;
       if (end < text.size() && text[end] == '\t') continue;
       ++line;
       break;
     }
-    sink(row);
+    HandOut(sink, row, used);
   }
   return std::nullopt;
 }
 
 namespace {
 
+constexpr size_t kMostJsonColumns = 4096;
+constexpr size_t kDeepestJsonValue = 64;
+
+bool IsListPosition(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Walks a JSON text with the SAX interface, so a file of 200,001 cards never becomes a tree in
 // memory. In the first pass it only gathers the keys; in the second it hands out the rows.
+// The cards are an array of objects, an object of objects keyed by an id (LibraryThing), or
+// one object per line. Inside a card, a list or object value becomes the texts in it joined
+// with "; ", and the keys of an object value are columns too ("identifiers.isbn"); keys that
+// are only numbers count as list positions.
 class JsonRows : public nlohmann::json_sax<nlohmann::json> {
  public:
   JsonRows(bool lines, TableRow* header, const RowSink* sink)
       : lines_(lines), header_(header), sink_(sink) {}
 
-  // One JSON text: the whole array, or one line of JSON Lines numbered line.
+  // One JSON text: the whole file, or one line of JSON Lines numbered line.
   bool Parse(std::string_view text, int line) {
     line_ = line;
     depth_ = 0;
+    frames_.clear();
     return nlohmann::json::sax_parse(text.begin(), text.end(), this) && !failure_;
   }
   const std::optional<ReadFailure>& failure() const { return failure_; }
-  int entries() const { return entry_; }
+
+  // The second pass looks columns up by the keys the first pass found.
+  void UseColumns(const TableRow& header) {
+    for (size_t i = 0; i < header.values.size(); ++i) column_of_.emplace(header.values[i], i);
+  }
 
   bool null() override { return Value({}); }
   bool boolean(bool value) override { return Value(value ? "true" : "false"); }
@@ -177,80 +211,134 @@ class JsonRows : public nlohmann::json_sax<nlohmann::json> {
   bool binary(binary_t&) override { return Fail("kein gültiges JSON"); }
 
   bool start_object(std::size_t) override {
-    if (depth_ == 0 && !lines_) return Fail("JSON ist keine Liste von Karten");
-    if (depth_ == (lines_ ? 0 : 1)) {
-      ++depth_;
-      ++entry_;
-      row_.line = lines_ ? line_ : entry_;
-      if (sink_) row_.values.assign(header_->values.size(), {});
-      return true;
+    if (frames_.empty()) {
+      if (depth_ == EntryDepth()) return StartEntry();
+      if (depth_ == 0) {  // an object of cards keyed by their ids
+        ++depth_;
+        return true;
+      }
+      return NotAnEntry();
     }
-    return Nested();
-  }
-  bool key(string_t& name) override {
-    key_ = name;
-    return true;
-  }
-  bool end_object() override {
-    --depth_;
-    if (sink_) (*sink_)(row_);
-    return true;
+    return Nest(true);
   }
   bool start_array(std::size_t) override {
-    if (depth_ == 0 && !lines_) {
-      ++depth_;
-      return true;
+    if (frames_.empty()) {
+      if (depth_ == 0 && !lines_) {
+        ++depth_;
+        return true;
+      }
+      return depth_ == 0 ? Fail("kein JSON-Objekt") : NotAnEntry();
     }
-    if (depth_ == 0) return Fail("kein JSON-Objekt");
-    return Nested();
+    return Nest(false);
   }
-  bool end_array() override {
-    --depth_;
-    return true;
+  bool key(string_t& name) override {
+    if (frames_.empty()) return true;  // the id of a card in an object of cards
+    const Frame& frame = frames_.back();
+    if (frames_.size() == 1) {
+      path_ = name;
+      targets_ = {Column(name)};
+    } else if (IsListPosition(name) || frame.path.empty()) {
+      path_ = frame.path;
+      targets_ = frame.targets;
+    } else {
+      path_ = frame.path + "." + name;
+      targets_ = frame.targets;
+      targets_.push_back(Column(path_));
+    }
+    return !failure_;
   }
+  bool end_object() override { return End(); }
+  bool end_array() override { return End(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
     return Fail("kein gültiges JSON");
   }
 
  private:
-  bool Value(std::string_view text) {
-    if (depth_ == 0) return Fail(lines_ ? "kein JSON-Objekt" : "JSON ist keine Liste von Karten");
-    if (depth_ == 1 && !lines_) {
-      ++entry_;
-      return Fail("Eintrag ist kein JSON-Objekt");
-    }
-    if (!sink_) {
-      if (column_of_.emplace(key_, header_->values.size()).second) header_->values.push_back(key_);
-      return true;
-    }
-    row_.values[column_of_.at(key_)] = std::string(text);
+  // A JSON value inside a card: the columns its texts go to, and its name for inner keys.
+  struct Frame {
+    bool object;
+    std::vector<size_t> targets;
+    std::string path;
+  };
+
+  int EntryDepth() const { return lines_ ? 0 : 1; }
+
+  bool StartEntry() {
+    ++depth_;
+    ++entry_;
+    row_.line = lines_ ? line_ : entry_;
+    if (sink_) row_.values.assign(header_->values.size(), {});
+    frames_.push_back(Frame{true, {}, {}});
     return true;
   }
-  bool Nested() {
-    if (depth_ == 1 && !lines_) {
-      ++entry_;
-      return Fail("Eintrag ist kein JSON-Objekt");
-    }
-    return Fail("Wert von " + Quoted(key_) + " ist kein Text");
+
+  bool NotAnEntry() {
+    ++entry_;
+    return Fail(depth_ == 0 && !lines_ ? "JSON ist keine Liste von Karten"
+                                       : "Eintrag ist kein JSON-Objekt");
   }
+
+  bool Nest(bool object) {
+    if (frames_.size() >= kDeepestJsonValue) return Fail("Wert zu tief verschachtelt");
+    const Frame& frame = frames_.back();
+    // In a list, the values go where the list goes; in an object, where its key says.
+    Frame inner = frame.object ? Frame{object, targets_, path_} : Frame{object, frame.targets, frame.path};
+    frames_.push_back(std::move(inner));
+    ++depth_;
+    return true;
+  }
+
+  bool End() {
+    --depth_;
+    if (frames_.empty()) return true;
+    frames_.pop_back();
+    if (frames_.empty() && sink_) (*sink_)(row_);
+    return true;
+  }
+
+  bool Value(std::string_view text) {
+    if (frames_.empty()) {
+      if (depth_ == 0) return Fail(lines_ ? "kein JSON-Objekt" : "JSON ist keine Liste von Karten");
+      return NotAnEntry();
+    }
+    if (!sink_) return true;
+    const std::vector<size_t>& targets = frames_.back().object ? targets_ : frames_.back().targets;
+    if (text.empty()) return true;
+    for (size_t column : targets) {
+      std::string& value = row_.values[column];
+      if (!value.empty()) value += "; ";
+      value += text;
+    }
+    return true;
+  }
+
+  // The column of a key, made in the first pass.
+  size_t Column(const std::string& name) {
+    const auto found = column_of_.find(name);
+    if (found != column_of_.end()) return found->second;
+    if (sink_) return 0;  // cannot happen: the first pass saw the same keys
+    if (header_->values.size() >= kMostJsonColumns) {
+      Fail("mehr als " + std::to_string(kMostJsonColumns) + " Schlüssel");
+      return 0;
+    }
+    column_of_.emplace(name, header_->values.size());
+    header_->values.push_back(name);
+    return header_->values.size() - 1;
+  }
+
   bool Fail(const std::string& reason) {
     if (!failure_) failure_ = ReadFailure{lines_ ? line_ : std::max(entry_, 1), reason};
     return false;
   }
 
- public:
-  // The second pass looks columns up by the keys the first pass found.
-  void UseColumns(const TableRow& header) {
-    for (size_t i = 0; i < header.values.size(); ++i) column_of_.emplace(header.values[i], i);
-  }
-
- private:
   bool lines_;
   TableRow* header_;
   const RowSink* sink_;  // none in the first pass
   std::unordered_map<std::string, size_t> column_of_;
   TableRow row_;
-  std::string key_;
+  std::vector<Frame> frames_;     // the values open inside the current card
+  std::vector<size_t> targets_;   // where the next value of the innermost object goes
+  std::string path_;
   std::optional<ReadFailure> failure_;
   int depth_ = 0;
   int entry_ = 0;
@@ -285,7 +373,8 @@ std::optional<ReadFailure> ReadJson(std::string_view text, bool lines, const Row
   TableRow header;
   JsonRows keys(lines, &header, nullptr);
   if (auto failure = JsonPass(text, lines, keys)) return failure;
-  sink(header);
+  TableRow shown_header = header;  // the sink may take it; the rows need it
+  sink(shown_header);
   JsonRows rows(lines, &header, &sink);
   rows.UseColumns(header);
   return JsonPass(text, lines, rows);

@@ -17,8 +17,10 @@ struct TableRow {
   std::vector<std::string> values;
 };
 
-// Called for the header (first) and then for every row; the values are UTF-8 as read.
-using RowSink = std::function<void(const TableRow& row)>;
+// Called for the header (first) and then for every row; the values are UTF-8 as read. The
+// sink may take the row's values away, or swap in the strings of an earlier row: the csv and
+// tsv readers fill the strings they find in the row, which saves allocations.
+using RowSink = std::function<void(TableRow& row)>;
 
 // A row that cannot be read. Nothing of the file should be used then.
 struct ReadFailure {

@@ -88,6 +88,8 @@ bool IsOtherScriptLetter(char32_t ch) {
   return U_SUCCESS(status) && script != USCRIPT_LATIN;
 }
 
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 void AppendAscii(const std::string& ascii, ImportedValue& result) {
   result.transliterated = true;
   result.cp437 += ascii;
@@ -116,12 +118,21 @@ void ConvertWithTransliteration(std::string_view utf8, const Transliteration& la
       if (held) {
         for (char32_t ch : word) AppendHeld(ch, result);
       } else {
+        // A blank keeps it apart from Latin letters beside it: "阿Q正传" gives "a Q zheng chuan".
+        if (!result.cp437.empty() && IsAsciiLetter(result.cp437.back())) result.cp437 += ' ';
         AppendAscii(latin.Ascii(word), result);
+        if (end < chars.size() && chars[end] < 0x80 && IsAsciiLetter(static_cast<char>(chars[end]))) {
+          result.cp437 += ' ';
+        }
       }
       i = end;
       continue;
     }
-    if (!AppendHeld(chars[i], result)) {
+    if (AppendHeld(chars[i], result)) {
+      // held
+    } else if (U_GET_GC_MASK(static_cast<UChar32>(chars[i])) & U_GC_CF_MASK) {
+      result.transliterated = true;  // invisible: a byte-order mark or soft hyphen inside
+    } else {
       AppendAscii(latin.Ascii(std::u32string_view(chars.data() + i, 1)), result);
     }
     ++i;
@@ -142,10 +153,12 @@ ImportedValue ImportValue(std::string_view utf8, int maximum, const Transliterat
   result.cp437.reserve(utf8.size());
   size_t pos = 0;
   while (pos < utf8.size()) {
-    const auto byte = static_cast<unsigned char>(utf8[pos]);
-    if (byte >= 0x20 && byte < 0x7F) {  // the common case, ASCII without controls
-      result.cp437 += static_cast<char>(byte);
-      ++pos;
+    // The common case, a run of ASCII without controls, is copied in one piece.
+    size_t end = pos;
+    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) - 0x20u < 0x5Fu) ++end;
+    if (end > pos) {
+      result.cp437.append(utf8.data() + pos, end - pos);
+      pos = end;
       continue;
     }
     const size_t before = pos;

@@ -193,7 +193,7 @@ TEST(CommandLineTest, ImportOfHandMadeFiles) {
        "1,The Catcher in the Rye,J.D. Salinger,\"Salinger, J.D.\",\"=\"\"0316769487\"\"\","
        "\"=\"\"9780316769488\"\"\",\"Little, Brown\",277,1991,classics,read\n",
        {{"Salinger, J.D.", "The Catcher in the Rye", "9780316769488"}},
-       {"Spalte \"Book Id\" unbekannt", "Spalte \"Exclusive Shelf\" unbekannt"}},
+       {"Spalten von Goodreads erkannt; nicht übernommen: Book Id, Exclusive Shelf"}},
       {"spreadsheet-quoted ISBN alone", "d.csv", "Author,Title,ISBN\nA,B,\"=\"\"0316769487\"\"\"\n",
        {{"A", "B", "0316769487"}}, {}},
       {"characters outside code page 437", "e.csv",

@@ -12,14 +12,20 @@
 #include "cli/columns.hh"
 #include "cli/dates.hh"
 #include "cli/german_order.hh"
+#include "cli/import_shapes.hh"
+#include "cli/import_sources.hh"
 #include "text/import_value.hh"
 #include "lookup/isbn.hh"
+#include "text/input_encoding.hh"
+#include "text/shown_text.hh"
 #include "cli/table_reader.hh"
 #include "cli/table_writer.hh"
 #include "text/cp437.hh"
 
 namespace bukiva::cli {
 namespace {
+
+using namespace std::string_literals;
 
 TEST(ColumnMatchTest, NamesInAnySpellingFindTheirField) {
   struct Case {
@@ -174,6 +180,7 @@ TEST(ImportValueTest, ConvertsTransliteratesAndCuts) {
       {"שלום", 50, "slwm", true, false},
       {"مرحبا", 50, "mrhba", true, false},
       {"中文书", 50, "zhong wen shu", true, false},
+      {"阿Q正传", 50, "a Q zheng chuan", true, false},
       {"ひらがな カタカナ", 50, "hiragana katakana", true, false},
       {"Dvořák: Slawische Tänze", 50, "Dvorák: Slawische Tänze", true, false},
       {"Zażółć ñ ß é", 50, "Zazólc ñ ß é", true, false},
@@ -183,6 +190,7 @@ TEST(ImportValueTest, ConvertsTransliteratesAndCuts) {
       {"Преступление и наказание: роман в шести частях с эпилогом", 20,
        "Prestuplenie i nakaz", true, true},
       {"😀 Buch ™", 50, "? Buch (TM)", true, false},
+      {"Zer\u00ADbrech\u200Blich\uFEFF", 50, "Zerbrechlich", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
@@ -194,6 +202,139 @@ TEST(ImportValueTest, ConvertsTransliteratesAndCuts) {
   EXPECT_EQ(StripSpreadsheetQuoting("=\"0316769487\""), "0316769487");
   EXPECT_EQ(StripSpreadsheetQuoting("=A1"), "=A1");
   EXPECT_EQ(StripSpreadsheetQuoting("\"x\""), "\"x\"");
+}
+
+TEST(ImportShapesTest, OtherProgramsValuesInTheCardsForm) {
+  struct Case {
+    std::string (*shape)(std::string_view);
+    const char* in;
+    const char* out;
+  };
+  const auto authors_bar = [](std::string_view t) { return AuthorList(t, "|"); };
+  const auto authors_amp = [](std::string_view t) { return AuthorList(t, " & "); };
+  const Case cases[] = {
+      {YearOfDate, "2008-06-15T22:00:00+00:00", "2008"}, {YearOfDate, "c1989", "1989"},
+      {YearOfDate, "May 1989", "1989"},                  {YearOfDate, "0101-01-01T00:00:00+00:00", ""},
+      {YearOfDate, "0100-12-31", ""},                    {YearOfDate, "12/3/45", ""},
+      {FirstIsbn, "[1578660289]", "1578660289"},         {FirstIsbn, "0201896834, 9780201896831", "0201896834"},
+      {FirstIsbn, "; 978-3-16-148410-0", "978-3-16-148410-0"}, {FirstIsbn, "isbn:9780060853983", "9780060853983"},
+      {authors_bar, "Pratchett, Terry|Gaiman, Neil", "Pratchett, Terry; Gaiman, Neil"},
+      {authors_amp, "Pratchett, Terry & Gaiman, Neil", "Pratchett, Terry; Gaiman, Neil"},
+      {SeriesNumber, "1.0", "1"}, {SeriesNumber, "2.50", "2.50"}, {SeriesNumber, "12", "12"},
+      {EditionNumber, "2nd", "2"}, {EditionNumber, "3rd edition", "3"}, {EditionNumber, "2.", "2"},
+      {EditionNumber, "Reprint", "Reprint"}, {EditionNumber, "2nd revised", "2nd revised"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(c.shape(c.in), c.out);
+  }
+}
+
+TEST(ImportShapesTest, PublicationLinesTitlesAndSeries) {
+  struct PublicationCase {
+    const char* line;
+    Publication expected;
+  };
+  const PublicationCase publications[] = {
+      {"Addison Wesley (1989), Edition: 2nd, Hardcover, 1552 pages", {"Addison Wesley", "1989", "2", "1552"}},
+      {"Penguin Classics (2003), Paperback, 480 pages", {"Penguin Classics", "2003", "", "480"}},
+      {"Verlag (Berlin) (1925)", {"Verlag (Berlin)", "1925", "", ""}},
+      {"Reclam, Stuttgart", {"Reclam", "", "", ""}},
+  };
+  for (const PublicationCase& c : publications) {
+    SCOPED_TRACE(c.line);
+    const Publication p = ReadPublication(c.line);
+    EXPECT_EQ(p.publisher, c.expected.publisher);
+    EXPECT_EQ(p.year, c.expected.year);
+    EXPECT_EQ(p.edition, c.expected.edition);
+    EXPECT_EQ(p.pages, c.expected.pages);
+  }
+  struct TitleCase {
+    const char* title;
+    const char* rest;
+    const char* series;  // "" when the title holds none
+    const char* volume;
+  };
+  const TitleCase titles[] = {
+      {"The Fellowship of the Ring (The Lord of the Rings, #1)", "The Fellowship of the Ring",
+       "The Lord of the Rings", "1"},
+      {"Dune Messiah (Dune Chronicles #2)", "Dune Messiah", "Dune Chronicles", "2"},
+      {"Omnibus (Discworld, #1-3)", "Omnibus", "Discworld", "1-3"},
+      {"Faust (Reclam)", "Faust (Reclam)", "", ""},
+      {"(Series, #1)", "(Series, #1)", "", ""},
+      {"Number (#1)", "Number (#1)", "", ""},
+  };
+  for (const TitleCase& c : titles) {
+    SCOPED_TRACE(c.title);
+    std::string title = c.title, series, volume;
+    EXPECT_EQ(TakeSeriesFromTitle(title, series, volume), *c.series != 0);
+    EXPECT_EQ(title, c.rest);
+    EXPECT_EQ(series, c.series);
+    EXPECT_EQ(volume, c.volume);
+  }
+  std::string title = "Gödel, Escher, Bach: An Eternal Golden Braid", subtitle;
+  EXPECT_TRUE(TakeSubtitleFromTitle(title, subtitle));
+  EXPECT_EQ(title, "Gödel, Escher, Bach");
+  EXPECT_EQ(subtitle, "An Eternal Golden Braid");
+  title = "Ratio 1:2 and Re: mail:";
+  EXPECT_TRUE(TakeSubtitleFromTitle(title, subtitle));  // the first ": " splits
+  EXPECT_EQ(title, "Ratio 1:2 and Re");
+  title = "Kein Untertitel:";
+  EXPECT_FALSE(TakeSubtitleFromTitle(title, subtitle));
+  std::string series, volume;
+  ReadSeriesDetails("Discworld (3)|Witches (1)", series, volume);
+  EXPECT_EQ(series + "/" + volume, "Discworld/3");
+  series.clear(), volume.clear();
+  ReadSeriesDetails("Hitchhiker (Radio)", series, volume);
+  EXPECT_EQ(series + "/" + volume, "Hitchhiker (Radio)/");
+}
+
+TEST(ImportSourcesTest, ProgramsKnownByTheirColumns) {
+  EXPECT_EQ(DetectSource({"Book Id", "Title", "Author l-f"}), Source::kGoodreads);
+  EXPECT_EQ(DetectSource({"Book Id", "Title", "Primary Author", "Publication"}), Source::kLibraryThing);
+  EXPECT_EQ(DetectSource({"title", "primaryauthor", "authors.lf"}), Source::kLibraryThing);
+  EXPECT_EQ(DetectSource({"author_sort", "authors", "title"}), Source::kCalibre);
+  EXPECT_EQ(DetectSource({"_id", "author_details", "title"}), Source::kAndroid);
+  EXPECT_EQ(DetectSource({"Autor", "Titel", "Author"}), Source::kOther);
+  // The same name means what its program means by it.
+  EXPECT_EQ(MatchColumn("Date", Source::kLibraryThing).field, kYear);
+  EXPECT_EQ(MatchColumn("Date", Source::kOther).kind, ColumnMeaning::kUnknown);
+  EXPECT_EQ(MatchColumn("comments", Source::kCalibre).kind, ColumnMeaning::kSkipped);
+  EXPECT_EQ(MatchColumn("comments", Source::kOther).field, kRemark1);
+  EXPECT_EQ(MatchColumn("identifiers.isbn", Source::kCalibre).shape, Shape::kIsbn);
+  EXPECT_EQ(MatchColumn("Title", Source::kGoodreads).shape, Shape::kTrimmed);
+  EXPECT_EQ(MatchColumn("Titel", Source::kOther).shape, Shape::kAsIs);
+}
+
+TEST(InputEncodingTest, DecodesGuessesAndShowsBytesSafely) {
+  struct Case {
+    std::string bytes;
+    InputEncoding encoding;
+    std::string utf8;
+    bool noted;
+  };
+  const Case cases[] = {
+      {"Müller", InputEncoding::kAuto, "Müller", false},
+      {"M\xFCller \x80", InputEncoding::kAuto, "Müller €", true},
+      {"\xC0\xAF", InputEncoding::kAuto, "À¯", true},           // overlong "/" is no UTF-8
+      {"\xED\xA0\x80", InputEncoding::kAuto, "í\u00A0€", true},  // nor is a surrogate
+      {"a\x81" "b", InputEncoding::kCp1252, "a\x81" "b", false},  // undefined: kept, invalid
+      {"\x80\x9F", InputEncoding::kLatin1, "\u0080\u009F", false},
+      {"\x84\xE1\xFE", InputEncoding::kCp437, "äß■", false},
+      {"\xFE\xFF\0A\xD8\x3D\xDE\x00"s, InputEncoding::kAuto, "A😀", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const DecodedText decoded = DecodeInput(c.bytes, c.encoding);
+    EXPECT_EQ(decoded.utf8, c.utf8);
+    EXPECT_EQ(!decoded.note.empty(), c.noted);
+  }
+  EXPECT_EQ(EncodingByName("Windows-1252"), InputEncoding::kCp1252);
+  EXPECT_EQ(EncodingByName("UTF8"), InputEncoding::kUtf8);
+  EXPECT_EQ(EncodingByName("ebcdic"), std::nullopt);
+  EXPECT_EQ(ShownText("Weiß\x81grau"), "Weiß\\x81grau");
+  EXPECT_EQ(ShownText("\x1B[2J\tx\xC2\x9B"), "\\x1B[2J\\x09x\\x9B");
+  EXPECT_EQ(ShownText("Война ✓"), "Война ✓");
 }
 
 // One card with the troublesome characters of each format in its fields.
@@ -433,8 +574,30 @@ TEST(JsonReaderTest, KeysBecomeColumnsAndBadEntriesAreRefused) {
   EXPECT_EQ(rows[2].values[at("Titel")], "T");
   EXPECT_EQ(rows[2].values[at("Autor")], "");
   const auto ignore = [](const TableRow&) {};
+  // An object of cards keyed by their ids; lists and objects inside a card.
+  const auto keyed = ReadAllRows(Format::kJson, R"({"17": {"title": "T", "tags": ["a", "", 2, null],
+      "isbn": {"0": "x", "2": "y"}, "ids": {"isbn": "z", "gr": [1, 2]},
+      "authors": [{"lf": "A, B", "role": "Author"}, {"lf": "C, D"}]},
+      "18": {"title": "U"}})");
+  ASSERT_EQ(keyed.size(), 3u);
+  const auto& keys = keyed[0].values;
+  const auto column = [&](std::string_view name) -> std::string {
+    const auto at = std::find(keys.begin(), keys.end(), name);
+    return at == keys.end() ? "<none>" : keyed[1].values[at - keys.begin()];
+  };
+  EXPECT_EQ(column("title"), "T");
+  EXPECT_EQ(column("tags"), "a; 2");
+  EXPECT_EQ(column("isbn"), "x; y");
+  EXPECT_EQ(column("isbn.0"), "<none>");  // numbered keys are list positions
+  EXPECT_EQ(column("ids"), "z; 1; 2");
+  EXPECT_EQ(column("ids.isbn"), "z");
+  EXPECT_EQ(column("ids.gr"), "1; 2");
+  EXPECT_EQ(column("authors.lf"), "A, B; C, D");
+  EXPECT_EQ(column("authors.role"), "Author");
+  EXPECT_EQ(keyed[2].line, 2);
+  EXPECT_EQ(ReadJson(R"({"1": {"a": "b"}, "2": "c"})", false, ignore)->line, 2);
   EXPECT_EQ(ReadJson(R"({"Autor":"A"})", false, ignore)->line, 1);
-  EXPECT_EQ(ReadJson(R"([{"Autor":"A"},{"Autor":["x"]}])", false, ignore)->line, 2);
+  EXPECT_EQ(ReadJson(R"([{"Autor":"A"},"B"])", false, ignore)->line, 2);
   EXPECT_EQ(ReadJson("{\"Autor\":\"A\"}\n\n[1]\n", true, ignore)->line, 3);
   EXPECT_TRUE(ReadJson("[", false, ignore).has_value());
 }

@@ -185,14 +185,15 @@ TEST(CliRefusalsTest, ImportReportsEchoNoControlBytes) {
        "Autor,\x1b]52;c;SGFjaw==\x07Spalte,Titel\n\"\x1b[2J" + nul + "nach€\",x,\"" + huge +
            "€\"\n",
        false, 0, {"\\x1B]52;c;SGFjaw==\\x07Spalte", "\\x1B[2J\\x00nach€", "xxx..."}},
-      {"tsv, dry run", "a.tsv", "Autor\t\x1b]52;c;x\x07Spalte\n\x1b[2J€\n", true, 0,
+      {"tsv, dry run", "a.tsv", "Autor\t\x1b]52;c;x\x07Spalte\n\x1b[2J€\tv\n", true, 0,
        {"\\x1B]52;c;x\\x07Spalte", "\\x1B[2J€"}},
       {"json", "a.json",
        "[{\"Autor\": \"\\u001b[2J\\u0000nach\\u009b€\", \"\\u001b]52;c;x\\u0007Schl\": \"v\"}]",
        false, 0, {"\\x1B[2J\\x00nach\\x9B€", "\\x1B]52;c;x\\x07Schl"}},
-      {"json, key of a value that is no text", "a.json",
-       "[{\"Autor\": \"a\", \"\\u001b[2Jk\\u0000ey\": [5]}]", true, 2,
-       {"Wert von \"\\x1B[2Jk\\x00ey\" ist kein Text"}},
+      // A list in a column that is not imported is passed over with its column.
+      {"json, key of a list", "a.json",
+       "[{\"Autor\": \"a\", \"\\u001b[2Jk\\u0000ey\": [5]}]", true, 0,
+       {"Spalte \"\\x1B[2Jk\\x00ey\" unbekannt"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
