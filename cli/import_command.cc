@@ -20,6 +20,7 @@
 #include "cli/catalogue_access.hh"
 #include "cli/cli_error.hh"
 #include "cli/commands.hh"
+#include "cli/import_target.hh"
 #include "cli/pipeline_stage.hh"
 #include "cli/row_importer.hh"
 #include "cli/table_reader.hh"
@@ -130,30 +131,9 @@ int RunImport(const ImportOptions& options) {
   if (!decoded.note.empty()) Tell(shown_input + ": " + decoded.note);
   const std::string_view text = WithoutBom(decoded.utf8);
 
-  const std::string card_file = EnterCatalogueDirectory(options.catalogue);
-  RequireCatalogue(card_file, options.catalogue, /*may_be_new=*/true);
-  for (const std::optional<FileId>& own : IdsOfCatalogueFiles(card_file)) {
-    if (own && *own == input.id) {
-      throw CliError(shown_input + ": ist eine Datei der Kartei " + options.catalogue +
-                     " selbst; nichts geschrieben");
-    }
-  }
+  const std::string card_file = EnterImportTarget(input, shown_input, options.catalogue);
   // A new catalogue gets its card file first, so there is a file to lock.
-  bool created_card_file = false;
-  if (!options.dry_run) {
-    try {
-      created_card_file = CreateCardFileWhenMissing(card_file);
-    } catch (const RunTimeError& error) {
-      throw CliError(card_file + ": " + ErrnoReason(error.system_error));
-    }
-  }
-  const auto forget_new_card_file = [&] {
-    try {
-      if (created_card_file) RemoveFile(card_file);
-    } catch (const RunTimeError&) {
-      // The failure that ends the import is the one reported.
-    }
-  };
+  NewCardFile new_card_file(card_file, !options.dry_run);
   const CatalogueLock lock = LockCatalogue(
       card_file, options.catalogue, options.dry_run ? LockKind::Shared : LockKind::Exclusive);
   int32_t last_index = -1;
@@ -163,10 +143,10 @@ int RunImport(const ImportOptions& options) {
     if (CatalogueExists(card_file)) last_index = ReadLastIndex(card_file);
     RequireMarkFile(card_file, options.catalogue, last_index);
   } catch (const RunTimeError& error) {
-    forget_new_card_file();
+    new_card_file.Forget();
     throw CliError(CatalogueFiles::Of(card_file).count + ": " + RunTimeReason(error.code));
   } catch (...) {
-    forget_new_card_file();
+    new_card_file.Forget();
     throw;
   }
 
@@ -177,7 +157,7 @@ int RunImport(const ImportOptions& options) {
   // inherit the hold and the signal comes to this thread once the import has ended. It
   // outlives the appender, whose journal restores the mask it found on the writing thread.
   const SignalHold signals;
-  CardAppender appender(card_file, last_index, options.dry_run, created_card_file);
+  CardAppender appender(card_file, last_index, options.dry_run, new_card_file.created());
   // Three stages, each on its own thread: this one reads the rows, the converter turns them
   // into cards and reports in their order, the writer appends the cards. Batches go back to
   // the stage before once done, to be filled again.
@@ -281,7 +261,7 @@ int RunImport(const ImportOptions& options) {
     converter.Stop();
     writer.Stop();
     for (const std::string& path : appender.Rollback()) Tell(path + ": nicht zurückgesetzt");
-    forget_new_card_file();
+    new_card_file.Forget();
     try {
       throw;
     } catch (const NoSpaceForCards&) {

@@ -4,6 +4,7 @@
 #include "cli/catalogue_access.hh"
 #include "cli/cli_error.hh"
 #include "cli/commands.hh"
+#include "cli/import_target.hh"
 #include "cli/isbn_batch.hh"
 #include "cli/output.hh"
 #include "cli/table_reader.hh"
@@ -102,19 +103,7 @@ int32_t CheckedLastIndex(const std::string& card_file, const std::string& shown_
 // these books while they were looked up.
 int32_t AppendFound(std::vector<IsbnEntry>& entries, BatchOutcome& outcome,
                     const std::string& card_file, const ImportOptions& options) {
-  bool created_card_file = false;
-  try {
-    created_card_file = CreateCardFileWhenMissing(card_file);
-  } catch (const RunTimeError& error) {
-    throw CliError(card_file + ": " + ErrnoReason(error.system_error));
-  }
-  const auto forget_new_card_file = [&] {
-    try {
-      if (created_card_file) RemoveFile(card_file);
-    } catch (const RunTimeError&) {
-      // The failure that ends the import is the one reported.
-    }
-  };
+  NewCardFile new_card_file(card_file, /*make=*/true);
   const CatalogueLock lock = LockCatalogue(card_file, options.catalogue, LockKind::Exclusive);
   int32_t last_index = -1;
   std::unordered_map<std::string, int32_t> in_catalogue;
@@ -122,10 +111,10 @@ int32_t AppendFound(std::vector<IsbnEntry>& entries, BatchOutcome& outcome,
     last_index = CheckedLastIndex(card_file, options.catalogue);
     if (!options.duplicates) in_catalogue = IsbnsOf(card_file, options.catalogue);
   } catch (...) {
-    forget_new_card_file();
+    new_card_file.Forget();
     throw;
   }
-  CardAppender appender(card_file, last_index, /*dry_run=*/false, created_card_file);
+  CardAppender appender(card_file, last_index, /*dry_run=*/false, new_card_file.created());
   try {
     for (IsbnEntry& entry : entries) {
       if (entry.state != IsbnEntry::kFound) continue;
@@ -145,7 +134,7 @@ int32_t AppendFound(std::vector<IsbnEntry>& entries, BatchOutcome& outcome,
     appender.Commit();
   } catch (...) {
     for (const std::string& path : appender.Rollback()) Tell(path + ": nicht zurückgesetzt");
-    forget_new_card_file();
+    new_card_file.Forget();
     try {
       throw;
     } catch (const NoSpaceForCards&) {
@@ -162,14 +151,7 @@ int RunIsbnImport(const ImportOptions& options) {
   const std::string shown_input = options.input == "-" ? "Standardeingabe" : options.input;
   const InputFile input = ReadInput(options.input);
   std::vector<IsbnEntry> entries = EntriesOfList(WithoutBom(input.text));
-  const std::string card_file = EnterCatalogueDirectory(options.catalogue);
-  RequireCatalogue(card_file, options.catalogue, /*may_be_new=*/true);
-  for (const std::optional<FileId>& own : IdsOfCatalogueFiles(card_file)) {
-    if (own && *own == input.id) {
-      throw CliError(shown_input + ": ist eine Datei der Kartei " + options.catalogue +
-                     " selbst; nichts geschrieben");
-    }
-  }
+  const std::string card_file = EnterImportTarget(input, shown_input, options.catalogue);
   // Looked up without holding the catalogue: the lookups may take minutes, in which the
   // full-screen program goes on working.
   {
