@@ -20,7 +20,7 @@ constexpr std::string_view kProgramTail = R"(  bukiva BEFEHL --help        die H
 
 KARTEI ist NAME oder NAME.BIB, mit oder ohne Verzeichnis; Groß- und Kleinschreibung
 zählen nicht. Texte werden als UTF-8 gelesen und geschrieben.
-Formate: csv (Vorgabe), tsv, json, jsonl; bibtex nur für export; text nur für list.
+Formate: csv (Vorgabe), tsv, json, jsonl, bibtex; text nur für list.
 Spalten: Nr, Markiert, Autor, Titel, Untertitel, Reihe, Sachgebiet, Verlag, Band, ISBN,
 Jahr, Auflage, Seiten, Preis, Standort, Geliehen von, Rückgabetermin, Verliehen an,
 Verliehen am, Bemerkung 1, Bemerkung 2.

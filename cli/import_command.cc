@@ -16,6 +16,7 @@
 #include "files/catalogue_files.hh"
 #include "files/catalogue_lock.hh"
 #include "files/run_time_error.hh"
+#include "cli/bibtex_reader.hh"
 #include "cli/catalogue_access.hh"
 #include "cli/cli_error.hh"
 #include "cli/commands.hh"
@@ -38,6 +39,7 @@ std::string FormatOfInput(const std::string& name) {
   if (extension == "tsv" || extension == "tab") return "tsv";
   if (extension == "json") return "json";
   if (extension == "jsonl" || extension == "ndjson") return "jsonl";
+  if (extension == "bib" || extension == "bibtex") return "bibtex";
   if (extension == "xlsx" || extension == "xlsm" || extension == "ods" || extension == "xls") {
     return extension == "xlsm" ? "xlsx" : extension;
   }
@@ -113,8 +115,9 @@ int RunImport(const ImportOptions& options) {
   if (format == "xlsx" || format == "ods" || format == "xls") {
     RefuseSpreadsheet(shown_input, "Tabellen im Format " + format);
   }
-  if (format != "csv" && format != "tsv" && format != "json" && format != "jsonl") {
-    throw CliError("Unbekanntes Format " + Quoted(format) + " (csv, tsv, json oder jsonl)");
+  if (format != "csv" && format != "tsv" && format != "json" && format != "jsonl" &&
+      format != "bibtex") {
+    throw CliError("Unbekanntes Format " + Quoted(format) + " (csv, tsv, json, jsonl oder bibtex)");
   }
   const InputEncoding encoding = EncodingOption(options.encoding);
   InputFile input = ReadInput(options.input);
@@ -165,8 +168,9 @@ int RunImport(const ImportOptions& options) {
     throw;
   }
 
-  const bool json = format == "json" || format == "jsonl";
-  RowImporter importer(format == "json" ? "Eintrag" : "Zeile", !json);
+  // Only csv and tsv rows can lack or add values; a json object or BibTeX entry names its own.
+  const bool fixed_width = format == "csv" || format == "tsv";
+  RowImporter importer(format == "json" ? "Eintrag" : "Zeile", fixed_width);
   // A signal to end waits while the cards are written, as for every write that must not stop
   // halfway (files/signal_hold.hh); held here, before the stages start, so their threads
   // inherit the hold and the signal comes to this thread once the import has ended. It
@@ -248,6 +252,10 @@ int RunImport(const ImportOptions& options) {
     unreadable = ReadCsv(text, options.delimiter ? *options.delimiter : DetectDelimiter(text), sink);
   } else if (format == "tsv") {
     unreadable = ReadTsv(text, sink);
+  } else if (format == "bibtex") {
+    std::vector<std::string> notes;
+    unreadable = ReadBibtex(text, sink, &notes);
+    for (const std::string& note : notes) Tell(note);
   } else {
     unreadable = ReadJson(text, format == "jsonl", sink);
   }

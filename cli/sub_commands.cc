@@ -42,7 +42,8 @@ int ExportWith(const Arguments& given) {
 
 constexpr OptionSpec kImportOptionSpecs[] = {
     {"-f,--format", Takes::kValue, "FORMAT",
-     "csv, tsv, json oder jsonl; ohne Angabe nach der Endung von DATEI"},
+     "csv, tsv, json, jsonl oder bibtex; ohne Angabe nach der Endung\n"
+     "von DATEI (.bib für bibtex)"},
     {"--delimiter", Takes::kValue, "Z",
      "Trennzeichen für csv; ohne Angabe aus der Kopfzeile (, ; oder Tab)"},
     {"--encoding", Takes::kValue, "KODIERUNG",
@@ -57,6 +58,7 @@ die Kartei an, wenn es sie noch nicht gibt. Die Spalten werden an ihren Namen er
 "Publisher", "Bookshelves"); "Nr" wird übergangen, "Markiert" setzt die Marke. Die Exporte
 von Goodreads, LibraryThing (csv, tsv, json), Calibre (csv, json) und Android-Sammlungen
 ("author_details") werden an ihren Spalten erkannt und Feld für Feld übernommen.
+BibTeX-Felder werden nach einer festen Tabelle zugeordnet (man bukiva).
 Text anderer Schriften wird in lateinische Buchstaben umschrieben, Zeichen, die Codepage
 437 nicht kennt, werden ersetzt, zu lange Werte gekürzt; jede solche Änderung wird
 gemeldet. Eine nicht lesbare Zeile oder eine Zeile mit mehr oder weniger Werten, als die

@@ -4,11 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <unordered_set>
 
 #include "files/card_record.hh"
+#include "cli/bibtex_writer.hh"
 #include "cli/columns.hh"
-#include "cli/german_order.hh"
 #include "text/cp437.hh"
 
 namespace bukiva::cli {
@@ -214,58 +213,6 @@ class JsonWriter : public RowWriter {
   RowBuffer row_;
 };
 
-class BibtexWriter : public RowWriter {
- public:
-  void Row(std::string& out, const CardView& card) override {
-    const auto field = [&card](CardField f) { return FieldInSlot(card.slot, f); };
-    out += "@book{";
-    out += UniqueKey(BibtexKeyStem(field(kAuthor), field(kYear)));
-    out += ",\n";
-    const auto put = [&out](std::string_view name, std::string_view value) {
-      if (value.empty()) return;
-      out += "  ";
-      out += name;
-      out += " = {";
-      AppendTexEscaped(out, value);
-      out += "},\n";
-    };
-    put("author", field(kAuthor));
-    put("title", field(kTitle));
-    put("subtitle", field(kSubtitle));
-    put("series", field(kSeries));
-    put("volume", field(kVolume));
-    put("publisher", field(kPublisher));
-    put("year", field(kYear));
-    put("edition", field(kEdition));
-    put("pages", field(kPages));
-    put("isbn", field(kIsbn));
-    std::string note(field(kRemark1));
-    if (!note.empty() && !field(kRemark2).empty()) note += ' ';
-    note += field(kRemark2);
-    put("note", note);
-    put("keywords", field(kSubject));
-    put("location", field(kLocation));
-    out += "}\n";
-  }
-  std::string_view Separator() const override { return "\n"; }
-
- private:
-  // The stem alone for the first card, then the stem with a, b, ... z, aa, ab ...
-  std::string UniqueKey(const std::string& stem) {
-    if (used_.insert(stem).second) return stem;
-    for (int n = 0;; ++n) {
-      std::string suffix;
-      for (int v = n;; v = v / 26 - 1) {
-        suffix.insert(suffix.begin(), static_cast<char>('a' + v % 26));
-        if (v < 26) break;
-      }
-      std::string key = stem + suffix;
-      if (used_.insert(key).second) return key;
-    }
-  }
-  std::unordered_set<std::string> used_;
-};
-
 class TextWriter : public RowWriter {
  public:
   explicit TextWriter(const WriterOptions& options) : fields_(options.text_fields) {
@@ -347,7 +294,7 @@ std::unique_ptr<RowWriter> MakeWriter(Format format, const WriterOptions& option
     case Format::kTsv: return std::make_unique<TsvWriter>();
     case Format::kJson: return std::make_unique<JsonWriter>(false);
     case Format::kJsonLines: return std::make_unique<JsonWriter>(true);
-    case Format::kBibtex: return std::make_unique<BibtexWriter>();
+    case Format::kBibtex: return MakeBibtexWriter();
     case Format::kText: return std::make_unique<TextWriter>(options);
   }
   return nullptr;
@@ -366,51 +313,6 @@ void AppendAsUtf8(std::string& out, std::string_view cp437) {
     run = i + 1;
   }
   out.append(cp437.data() + run, cp437.size() - run);
-}
-
-void AppendTexEscaped(std::string& out, std::string_view cp437) {
-  for (char c : cp437) {
-    switch (c) {
-      case '&': case '%': case '$': case '#': case '_':
-        out += '\\';
-        out += c;
-        break;
-      // BibTeX counts braces even after a backslash, so \{ would unbalance the value.
-      case '{': out += "\\textbraceleft{}"; break;
-      case '}': out += "\\textbraceright{}"; break;
-      case '~': out += "\\textasciitilde{}"; break;
-      case '^': out += "\\textasciicircum{}"; break;
-      case '\\': out += "\\textbackslash{}"; break;
-      default: AppendAsUtf8(out, std::string_view(&c, 1));
-    }
-  }
-}
-
-std::string BibtexKeyStem(std::string_view author, std::string_view year) {
-  std::string_view surname = author;
-  if (const size_t comma = author.find(','); comma != std::string_view::npos) {
-    surname = author.substr(0, comma);
-  } else {
-    while (!surname.empty() && surname.back() == ' ') surname.remove_suffix(1);
-    if (const size_t blank = surname.rfind(' '); blank != std::string_view::npos) {
-      surname = surname.substr(blank + 1);
-    }
-  }
-  std::string stem;
-  for (char c : surname) {
-    const bool upper = c >= 'A' && c <= 'Z';
-    for (char f : SearchFold(std::string_view(&c, 1))) {
-      if ((f >= 'a' && f <= 'z') || (f >= '0' && f <= '9')) {
-        stem += upper && stem.empty() ? static_cast<char>(f - 'a' + 'A') : f;
-      }
-    }
-  }
-  if (stem.empty()) stem = "anonym";
-  if (stem[0] >= 'a' && stem[0] <= 'z') stem[0] = static_cast<char>(stem[0] - 'a' + 'A');
-  for (char c : year) {
-    if (c >= '0' && c <= '9') stem += c;
-  }
-  return stem;
 }
 
 }  // namespace bukiva::cli

@@ -43,9 +43,5 @@ std::unique_ptr<RowWriter> MakeWriter(Format format, const WriterOptions& option
 
 // A code page 437 text as UTF-8, through a table made once from the code page's table.
 void AppendAsUtf8(std::string& out, std::string_view cp437);
-// TeX's special characters escaped, for a BibTeX value in braces.
-void AppendTexEscaped(std::string& out, std::string_view cp437);
-// The BibTeX key stem of a card: surname (ASCII letters, umlauts as ae) and year.
-std::string BibtexKeyStem(std::string_view author, std::string_view year);
 
 }  // namespace bukiva::cli

@@ -57,11 +57,14 @@ bool CheckCatalogue(App& app) {
   return false;
 }
 
-bool RequireChangeableCatalogue(App& app) {
-  if (!app.RequireCatalogue()) return false;
-  if (CatalogueWritable(app.session.CardFile())) return true;
+bool RefuseWriteProtected(App& app, const std::string& card_file) {
+  if (CatalogueWritable(card_file)) return false;
   app.Message(Cp("Die Kartei ist schreibgeschützt !"));
-  return false;
+  return true;
+}
+
+bool RequireChangeableCatalogue(App& app) {
+  return app.RequireCatalogue() && !RefuseWriteProtected(app, app.session.CardFile());
 }
 
 void CloseCatalogue(App& app) {

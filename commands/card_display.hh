@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "commands/app.hh"
 
@@ -13,6 +14,9 @@ bool CheckCatalogue(App& app);
 // Commands that change the open catalogue start here: without one, or when it is
 // write-protected, the user is told so.
 bool RequireChangeableCatalogue(App& app);
+// True, and the user told so, when the catalogue of card_file (or the directory a new one would
+// be made in) is write-protected.
+bool RefuseWriteProtected(App& app, const std::string& card_file);
 // Empties the catalogue name, sets the current card to 0 and clears the card form.
 void CloseCatalogue(App& app);
 

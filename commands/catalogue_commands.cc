@@ -100,6 +100,7 @@ void NewCatalogue(App& app) {
     RefuseExisting(app);
     return;
   }
+  if (RefuseWriteProtected(app, name)) return;
   s.OpenCatalogue(name, CurrentDirectory());
   ClearCardForm(app.screen);
   // Card and mark file come with the first stored card.
@@ -123,7 +124,7 @@ void DeleteCatalogue(App& app) {
     app.Message(Cp("Die aktuelle Datei kann nicht gelöscht werden !"));
     return;
   }
-  if (RefuseNoCardFile(app, result)) return;
+  if (RefuseNoCardFile(app, result) || RefuseWriteProtected(app, result)) return;
   if (app.AskYesNo(Cp(" Wollen Sie die Datei wirklich löschen ? ")) != Answer::kYes) return;
   const CatalogueGuard guard(app, result, LockKind::Exclusive);
   if (!guard) return;

@@ -36,6 +36,7 @@ void ExportMarked(App& app) {
     app.Message(Cp("Die geöffnete Datei kann nicht überschrieben werden !"));
     return;
   }
+  if (RefuseWriteProtected(app, target)) return;
   if (FileExists(target) &&
       app.AskYesNo(Cp(" Die Datei existiert bereits ! Überschreiben ? ")) != Answer::kYes) {
     return;

@@ -56,8 +56,12 @@ CatalogueLock CatalogueLock::Acquire(const std::string& card_file, LockKind kind
   if (!result.acquired_) return result;
   // A journal beside the card file is the trace of a write whose program died: a running one
   // would hold the exclusive lock (or the journal's own lock, which the completion respects).
+  // The card file as opened is the name as it exists: no look-up in the directory (ShowCard
+  // locks at every card).
+  const std::string journal_name =
+      result.name_.empty() ? JournalName(card_file) : CompanionName(result.name_, "JNL");
   struct stat journal {};
-  if (::stat(JournalName(result.name_.empty() ? card_file : result.name_).c_str(), &journal) != 0) {
+  if (::stat(journal_name.c_str(), &journal) != 0) {
     if (kind == LockKind::Exclusive && result.Held()) RemoveLeftoverHiddenFiles(result.name_);
     return result;
   }

@@ -69,9 +69,7 @@ std::optional<int64_t> ToNumber(std::string_view text) {
   return value;
 }
 
-[[noreturn]] void Damaged(const std::string& what) {
-  throw RunTimeError(106, "journal: " + what);
-}
+[[noreturn]] void Damaged(const std::string& what) { throw RunTimeError(106, "journal: " + what); }
 
 std::string FormatState(const JournalState& state) {
   std::string line = std::string(kMagic) + state.phase + " " + std::to_string(state.a) + " " +
@@ -176,10 +174,13 @@ std::optional<JournalIntent> JournalIntent::Parse(std::string_view text) {
   return std::nullopt;
 }
 
-Journal::Journal(std::unique_ptr<SignalHold> signals, PosixFile file, std::string name,
-                 JournalIntent intent, JournalState state, bool remove_unfinished)
-    : signals_(std::move(signals)), file_(std::move(file)), name_(std::move(name)),
-      intent_(std::move(intent)), state_(std::move(state)),
+Journal::Journal(std::unique_ptr<SignalHold> signals, std::optional<PosixFile> file,
+                 std::string name, JournalIntent intent, JournalState state, bool remove_unfinished)
+    : signals_(std::move(signals)),
+      file_(std::move(file)),
+      name_(std::move(name)),
+      intent_(std::move(intent)),
+      state_(std::move(state)),
       remove_unfinished_(remove_unfinished) {}
 
 Journal Journal::Begin(const std::string& card_file, const JournalIntent& intent,
@@ -197,15 +198,20 @@ Journal Journal::Begin(const std::string& card_file, const JournalIntent& intent
     CompleteInterruptedWrite(card_file);
     file = PosixFile::TryCreateNew(name);
   }
+  if (!file && (errno == EACCES || errno == EPERM)) {
+    // A directory that takes no new file (its files writable all the same): the write goes on
+    // without a journal, as safe against a kill as the order of its writes makes it.
+    return Journal(std::move(signals), std::nullopt, "", intent, first, false);
+  }
   if (!file) ThrowErrno(errno == EEXIST ? EACCES : errno, "create " + name);
   Journal journal(std::move(signals), std::move(*file), name, intent, first,
                   /*remove_unfinished=*/true);
   bool locked = false;
-  LockOrGiveUp(journal.file_, locked);
-  journal.file_.WriteAll(text.data(), text.size(), kIntentOffset);
-  if (!block.empty()) journal.file_.WriteAll(block.data(), block.size(), kBlockOffset);
+  LockOrGiveUp(*journal.file_, locked);
+  journal.file_->WriteAll(text.data(), text.size(), kIntentOffset);
+  if (!block.empty()) journal.file_->WriteAll(block.data(), block.size(), kBlockOffset);
   journal.WriteState(first);
-  journal.file_.Sync();
+  journal.file_->Sync();
   return journal;
 }
 
@@ -226,8 +232,9 @@ std::optional<Journal> Journal::Resume(const std::string& card_file) {
   head.resize(file.ReadUpTo(head.data(), head.size(), 0));
   const std::optional<JournalState> state = ParseState(head);
   const std::optional<JournalIntent> intent =
-      head.size() > kIntentOffset ? JournalIntent::Parse(std::string_view(head).substr(kIntentOffset))
-                                  : std::nullopt;
+      head.size() > kIntentOffset
+          ? JournalIntent::Parse(std::string_view(head).substr(kIntentOffset))
+          : std::nullopt;
   if (!state || !intent) {
     // Killed before its first state was written: nothing of the write has happened.
     if (::unlink(name.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno, "delete " + name);
@@ -243,31 +250,35 @@ Journal::~Journal() {
 }
 
 void Journal::WriteState(const JournalState& state) {
-  const std::string line = FormatState(state);
-  file_.WriteAll(line.data(), line.size(), 0);
   state_ = state;
+  if (!file_) return;
+  const std::string line = FormatState(state);
+  file_->WriteAll(line.data(), line.size(), 0);
 }
 
 void Journal::Advance(const JournalState& state) { WriteState(state); }
 
 void Journal::SaveBlock(const JournalState& state, std::span<const uint8_t> block) {
-  file_.WriteAll(block.data(), block.size(), kBlockOffset);
+  if (file_) file_->WriteAll(block.data(), block.size(), kBlockOffset);
   WriteState(state);
 }
 
 std::vector<uint8_t> Journal::Block(size_t bytes) const {
   std::vector<uint8_t> block(bytes);
-  file_.ReadExactly(block.data(), bytes, kBlockOffset);
+  if (!file_) throw RunTimeError(2, "no journal");
+  file_->ReadExactly(block.data(), bytes, kBlockOffset);
   return block;
 }
 
 void Journal::Finish() {
   finished_ = true;
-  ::unlink(name_.c_str());
-  try {
-    file_.Close();
-  } catch (const RunTimeError&) {
-    // The write it described is complete; a late error of the journal changes nothing.
+  if (file_) {
+    ::unlink(name_.c_str());
+    try {
+      file_->Close();
+    } catch (const RunTimeError&) {
+      // The write it described is complete; a late error of the journal changes nothing.
+    }
   }
   signals_.reset();
 }

@@ -72,7 +72,8 @@ class Journal {
  public:
   // Writes the journal of a new write on the catalogue: the intent, the block when given, then
   // the first state, and flushes it to the disk. A journal left by a killed run is completed
-  // first; one of a program still at work is refused (5).
+  // first; one of a program still at work is refused (5). In a directory that takes no new file
+  // the write goes on without one (the signals are held all the same).
   static Journal Begin(const std::string& card_file, const JournalIntent& intent,
                        const JournalState& first, std::span<const uint8_t> block = {});
   // The journal of a write cut short, for completing it; nothing when there is none or its
@@ -102,12 +103,12 @@ class Journal {
   void Finish();
 
  private:
-  Journal(std::unique_ptr<SignalHold> signals, PosixFile file, std::string name,
+  Journal(std::unique_ptr<SignalHold> signals, std::optional<PosixFile> file, std::string name,
           JournalIntent intent, JournalState state, bool remove_unfinished);
   void WriteState(const JournalState& state);
 
   std::unique_ptr<SignalHold> signals_;
-  PosixFile file_;
+  std::optional<PosixFile> file_;  // nothing: a directory that takes no new file
   std::string name_;
   JournalIntent intent_;
   JournalState state_;

@@ -13,9 +13,12 @@ build="cmake g++ make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev 
 command -v ninja >/dev/null 2>&1 || build="$build ninja-build"
 # Tests: GoogleTest, tmux for the end-to-end tests, python3 to drive them, pybtex to read BibTeX.
 test_need="libgtest-dev tmux python3 python3-pybtex"
-# The spooler test prints through CUPS to its PDF printer and reads the PDF back; mandoc lints
-# the man pages; dpkg-dev computes the Debian package's dependencies (`make package`).
+# The spooler test prints through CUPS to its PDF printer and reads the PDF back; the BibTeX
+# test typesets the export with bibtex and biber and reads the PDF back; mandoc lints the man
+# pages; dpkg-dev computes the Debian package's dependencies (`make package`).
 test_optional="cups cups-client printer-driver-cups-pdf poppler-utils mandoc dpkg-dev"
+test_optional="$test_optional biber texlive-latex-recommended texlive-latex-extra"
+test_optional="$test_optional texlive-lang-german texlive-bibtex-extra lmodern"
 
 if [ "$mode" = run ]; then
   need=$build; optional=""

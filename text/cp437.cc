@@ -90,38 +90,41 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+size_t Utf8SequenceAt(std::string_view text, size_t pos, char32_t& ch) {
+  const auto lead = static_cast<uint8_t>(text[pos]);
+  size_t extra;
+  char32_t min;
+  if (lead < 0x80) {
+    ch = lead;
+    return 1;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, ch = lead & 0x1F, min = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, ch = lead & 0x0F, min = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, ch = lead & 0x07, min = 0x10000;
+  } else {
+    return 0;  // a stray continuation byte or an invalid lead byte
+  }
+  if (pos + extra >= text.size()) return 0;
+  for (size_t i = 1; i <= extra; ++i) {
+    const auto next = static_cast<uint8_t>(text[pos + i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    ch = (ch << 6) | (next & 0x3F);
+  }
+  if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
+  return extra + 1;
+}
+
 std::optional<char32_t> NextUtf8(std::string_view text, size_t& pos) {
   while (pos < text.size()) {
-    const auto lead = static_cast<uint8_t>(text[pos]);
-    int extra;
     char32_t ch;
-    char32_t min;
-    if (lead < 0x80) {
-      ++pos;
-      return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, ch = lead & 0x1F, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, ch = lead & 0x0F, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, ch = lead & 0x07, min = 0x10000;
-    } else {
-      ++pos;  // a stray continuation byte or an invalid lead byte
+    const size_t length = Utf8SequenceAt(text, pos, ch);
+    if (length == 0) {
+      ++pos;  // skip the invalid byte only; what follows may start a valid sequence
       continue;
     }
-    bool valid = pos + static_cast<size_t>(extra) < text.size();
-    for (int i = 1; valid && i <= extra; ++i) {
-      const auto next = static_cast<uint8_t>(text[pos + i]);
-      if ((next & 0xC0) != 0x80)
-        valid = false;
-      else
-        ch = (ch << 6) | (next & 0x3F);
-    }
-    if (!valid || ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-      ++pos;  // skip the lead byte only; what follows may start a valid sequence
-      continue;
-    }
-    pos += extra + 1;
+    pos += length;
     return ch;
   }
   return std::nullopt;

@@ -22,6 +22,9 @@ std::string Cp437FromUtf8(std::string_view utf8);
 inline std::string Cp(std::string_view utf8) { return Cp437FromUtf8(utf8); }
 
 void AppendUtf8(std::string& out, char32_t ch);
+// The length of the valid UTF-8 sequence at pos (pos < text.size()) with its character in ch;
+// 0 when the byte there starts none (an overlong form, a surrogate or a cut sequence included).
+size_t Utf8SequenceAt(std::string_view text, size_t pos, char32_t& ch);
 // The next character from pos on, moving pos past it; invalid bytes are skipped. Nothing at the
 // end of the text.
 std::optional<char32_t> NextUtf8(std::string_view text, size_t& pos);

@@ -77,9 +77,14 @@ class CatalogueFiles(BukivaTestCase):
         tmux.send("Enter")
         self.wait_author(tmux, "Raabe, Wilhelm")
         self.assertEqual(self.quit(tmux), 0)
-        # The profile goes back where it was read from, naming the catalogue as picked.
-        self.assertIn(b".WORKFILE:X.BIB\r\n", self.read_file("BUKIVA.PRO"))
+        # The profile goes back where it was read from, naming the catalogue by the path that
+        # leads to it from there, and the next start there opens it again.
+        self.assertIn(b".WORKFILE:ARCHIV/X.BIB\r\n", self.read_file("BUKIVA.PRO"))
         self.assertFalse(os.path.exists(self.path(os.path.join("ARCHIV", "BUKIVA.PRO"))))
+        again = self.start()
+        shown = self.wait_author(again, "Raabe, Wilhelm")
+        self.assertFalse(shown.contains("TAG-Datei"))
+        self.assertEqual(self.quit(again), 0)
 
     def test_open_catalogue_keeps_working_after_a_look_into_a_subdirectory(self):
         self.make_catalogue("B", ["Fontane, Theodor", "Kafka, Franz", "Mann, Thomas"])

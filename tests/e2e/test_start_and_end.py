@@ -107,40 +107,5 @@ class ProfileCatalogue(BukivaTestCase):
         self.assertEqual(self.read_file("BUKIVA.PRO"), profile_bytes(workfile="", card=0))
 
 
-class ProfileLeadsBack(BukivaTestCase):
-
-    def test_catalogue_loaded_from_a_subdirectory_opens_again_at_the_next_start(self):
-        os.mkdir(self.path("sub"))
-        self.write_catalogue("sub/X", cards=2)
-        with open(self.path("sub/X.BIB"), "r+b") as f:
-            f.write(bytes([6]) + b"Zweite")  # card 0's author
-            f.seek(1152)
-            f.write(bytes([6]) + b"Dritte")
-        tmux = self.start()
-        self.wait_menu_bar(tmux)
-        # Verzeichnis: into sub (the entry after ".."), then Laden there.
-        tmux.send("D")
-        tmux.wait_for("Einladen einer Datei von Diskette/Platte", row=25, timeout=5)
-        tmux.send("V")
-        tmux.wait_for("sub", timeout=5)
-        tmux.send("Enter")
-        tmux.wait_for("X.TAG", timeout=5)
-        tmux.send("Escape")
-        self.wait_menu_bar(tmux)
-        tmux.send("F3")
-        tmux.wait_for("X.BIB", timeout=5)
-        tmux.send("Enter")
-        tmux.wait_for("Zweite", row=4, col=17, timeout=5)
-        tmux.send("PageDown")
-        tmux.wait_for("Dritte", row=4, col=17, timeout=5)
-        self.assertEqual(self.quit(tmux), 0)
-        self.assertEqual(self.read_file("BUKIVA.PRO"),
-                         profile_bytes(workfile="sub/X.BIB", card=1))
-        again = self.start()
-        shown = again.wait_for("Dritte", row=4, col=17, timeout=5)
-        self.assertFalse(shown.contains("TAG-Datei"))
-        self.assertEqual(self.quit(again), 0)
-
-
 if __name__ == "__main__":
     unittest.main()

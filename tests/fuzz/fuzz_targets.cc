@@ -14,6 +14,9 @@
 #include "files/profile.hh"
 #include "files/run_time_error.hh"
 #include "text/import_value.hh"
+#include "cli/bibtex_names.hh"
+#include "cli/bibtex_reader.hh"
+#include "cli/latex_text.hh"
 #include "cli/table_reader.hh"
 #include "menus/help_file.hh"
 #include "screen/key_decoder.hh"
@@ -132,6 +135,15 @@ void JsonReader(const uint8_t* data, size_t size) {
     int last_line = 0;
     cli::ReadJson(text, lines, [&](const cli::TableRow& row) { CheckRow(row, last_line); });
   }
+}
+
+void BibtexReader(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  int last_line = 0;
+  cli::ReadBibtex(text, [&](const cli::TableRow& row) { CheckRow(row, last_line); });
+  // The decoders also meet values the reader would refuse (unbalanced braces, a lone \).
+  if (cli::PlainFromLatex(text).size() > 4 * size + 16) __builtin_trap();
+  cli::CardNamesFromBibtex(text);
 }
 
 }  // namespace bukiva::fuzz

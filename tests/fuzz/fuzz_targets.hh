@@ -15,6 +15,7 @@ void HelpFile(const uint8_t* data, size_t size);
 void KeyDecoderInput(const uint8_t* data, size_t size);
 void CsvReader(const uint8_t* data, size_t size);
 void JsonReader(const uint8_t* data, size_t size);
+void BibtexReader(const uint8_t* data, size_t size);
 
 using Target = void (*)(const uint8_t*, size_t);
 struct NamedTarget {
@@ -26,6 +27,7 @@ inline constexpr NamedTarget kTargets[] = {
     {"profile", Profile},        {"help_file", HelpFile},
     {"key_decoder", KeyDecoderInput},
     {"csv_reader", CsvReader},   {"json_reader", JsonReader},
+    {"bibtex_reader", BibtexReader},
 };
 
 }  // namespace bukiva::fuzz

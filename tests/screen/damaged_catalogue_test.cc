@@ -9,6 +9,7 @@
 
 #include "app/program.hh"
 #include "files/catalogue_files.hh"
+#include "menus/command_codes.hh"
 #include "tests/support/app_fixture.hh"
 #include "tests/support/screen_text.hh"
 #include "tests/support/unprivileged.hh"
@@ -141,6 +142,33 @@ TEST_F(ProtectedCatalogueTest, AWriteProtectedCatalogueIsShownButNeverChanged) {
     fs::permissions(dir.Path(), fs::perms::owner_all);
     fs::permissions(dir.Path() / "B.BIB", fs::perms::owner_read | fs::perms::owner_write);
   }
+}
+
+// In a write-protected directory no catalogue is made, deleted or written over either.
+TEST_F(ProtectedCatalogueTest, AWriteProtectedDirectoryTakesNoCatalogue) {
+  const UnprivilegedWhenRoot unprivileged(dir.Path());
+  if (!unprivileged.ok()) GTEST_SKIP() << "root could not give up its rights";
+  MakeCatalogue("B.BIB", {Card("Fontane, Theodor", "Effi Briest")}, {1});
+  MakeCatalogue("C.BIB", {Card("Mann, Thomas")});
+  MakeProfile("B.BIB", 0);
+  fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const auto protected_message = [&] {
+    EXPECT_TRUE(ScreenContains(app.screen, "Die Kartei ist schreibgeschützt !"))
+        << DumpScreen(app.screen);
+  };
+  terminal.Key(13);  // the message of the start
+  StartUp(app);
+  terminal.Text("NEU").Key(13).Check(protected_message).Key(13);
+  Dispatch(app, codes::kNewCatalogue);
+  terminal.Key(13).Check(protected_message).Key(13);  // the picker's highlight is on C.BIB
+  Dispatch(app, codes::kDeleteCatalogue);
+  terminal.Text("AUS").Key(13).Check(protected_message).Key(13);
+  Dispatch(app, codes::kExportMarked);
+  EXPECT_TRUE(terminal.ScriptDone());
+  EXPECT_EQ(app.session.catalogue_name, "B.BIB");
+  fs::permissions(dir.Path(), fs::perms::owner_all);
+  EXPECT_TRUE(fs::exists(dir.Path() / "C.BIB") && fs::exists(dir.Path() / "C.TAG"));
+  EXPECT_FALSE(fs::exists(dir.Path() / "NEU.TAG") || fs::exists(dir.Path() / "AUS.BIB"));
 }
 
 // A copied card file without its count file, and a BibTeX export named like the catalogue:

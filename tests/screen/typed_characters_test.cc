@@ -14,15 +14,15 @@
 namespace bukiva::test {
 namespace {
 
-struct Place {
+struct TypingPlace {
   const char* name;
   std::function<void(MemoryTerminal&)> open;  // keys that lead there from the main screen
   const char* shown;                          // a text on the screen while there
 };
 
-void PrintTo(const Place& place, std::ostream* out) { *out << place.name; }
+void PrintTo(const TypingPlace& place, std::ostream* out) { *out << place.name; }
 
-class TypedCharacterTest : public AppTest, public ::testing::WithParamInterface<Place> {
+class TypedCharacterTest : public AppTest, public ::testing::WithParamInterface<TypingPlace> {
  protected:
   void OpenTwoCards() {
     MakeCatalogue("B.BIB", {Card("", "Effi Briest"), Card("Mann, Thomas", "Buddenbrooks")});
@@ -59,13 +59,14 @@ TEST_P(TypedCharacterTest, NothingHappensButABeepEach) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, TypedCharacterTest,
-    ::testing::Values(Place{"MainScreen", [](MemoryTerminal&) {}, "Dateioperationen"},
-                      Place{"PullDown", [](MemoryTerminal& t) { t.Text("K"); }, "Duplizieren"},
-                      Place{"QuitQuestion", [](MemoryTerminal& t) { t.Text("E"); }, "beenden ?"},
-                      Place{"DeleteQuestion", [](MemoryTerminal& t) { t.Scan(83); },
-                            "Aktuelle Karte löschen ?"},
-                      Place{"Picker", [](MemoryTerminal& t) { t.Scan(61); }, "B.BIB"}),
-    [](const ::testing::TestParamInfo<Place>& info) { return info.param.name; });
+    ::testing::Values(
+        TypingPlace{"MainScreen", [](MemoryTerminal&) {}, "Dateioperationen"},
+        TypingPlace{"PullDown", [](MemoryTerminal& t) { t.Text("K"); }, "Duplizieren"},
+        TypingPlace{"QuitQuestion", [](MemoryTerminal& t) { t.Text("E"); }, "beenden ?"},
+        TypingPlace{"DeleteQuestion", [](MemoryTerminal& t) { t.Scan(83); },
+                    "Aktuelle Karte löschen ?"},
+        TypingPlace{"Picker", [](MemoryTerminal& t) { t.Scan(61); }, "B.BIB"}),
+    [](const ::testing::TestParamInfo<TypingPlace>& info) { return info.param.name; });
 
 class TypedCharacterFieldTest : public TypedCharacterTest {};
 

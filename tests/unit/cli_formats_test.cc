@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/card_record.hh"
+#include "cli/bibtex_writer.hh"
 #include "cli/columns.hh"
 #include "cli/dates.hh"
 #include "cli/german_order.hh"

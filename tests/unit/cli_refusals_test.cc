@@ -118,7 +118,7 @@ TEST(CliRefusalsTest, NamesThatBelongToNoCatalogueStayUsable) {
                                     "KATALOG"});
     EXPECT_EQ(exported.status, 0) << exported.err;
   }
-  EXPECT_EQ(dir.ReadFile("markiert.bib").rfind("@", 0), 0u);
+  EXPECT_NE(dir.ReadFile("markiert.bib").find("\n@book{"), std::string::npos);
   // A card file left empty by an interrupted first import holds nothing to lose.
   dir.WriteFile("NEU.BIB", "");
   dir.WriteFile("neu.csv", "Autor\nKafka\n");

@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kCards = 3000;
-constexpr int kStep = 8 << 10;        // journal step of the marking writes: 64 marks
+constexpr int kStep = 8 << 10;         // journal step of the marking writes: 64 marks
 constexpr int kShiftStep = 128 << 10;  // of the delete: 113 cards, 1024 marks
 constexpr int kRandomKills = 8;
 
@@ -152,9 +152,11 @@ class InterruptedWriteTest : public ::testing::TestWithParam<WriteCase> {
   // Opens the catalogue as a listing would, then as a write would; says whether the first
   // completed a write.
   bool OpenAsACommandWould(const char* card_file) {
-    bool completed = CatalogueLock::Acquire(card_file, LockKind::Shared).CompletedInterruptedWrite();
-    completed = CatalogueLock::Acquire(card_file, LockKind::Exclusive).CompletedInterruptedWrite() ||
-                completed;
+    bool completed =
+        CatalogueLock::Acquire(card_file, LockKind::Shared).CompletedInterruptedWrite();
+    completed =
+        CatalogueLock::Acquire(card_file, LockKind::Exclusive).CompletedInterruptedWrite() ||
+        completed;
     return completed;
   }
 
@@ -190,9 +192,9 @@ TEST_P(InterruptedWriteTest, KilledAnywhereTheNextOpenLeavesBeforeOrAfter) {
     const test::ChildRun run = test::RunTracedChild([] {}, c.write, point);
     ASSERT_TRUE(run.killed) << "not killed at call " << point;
     OpenAsACommandWould(c.opened);
-    ExpectBeforeOrAfter("killed at call " + std::to_string(point) + " of " +
-                            std::to_string(probe.syscalls.size()),
-                        before, after);
+    ExpectBeforeOrAfter(
+        "killed at call " + std::to_string(point) + " of " + std::to_string(probe.syscalls.size()),
+        before, after);
   }
   // A kill by the clock may fall inside a write of many pages and cut it short.
   std::mt19937 random(11);
@@ -223,9 +225,8 @@ TEST_P(InterruptedWriteTest, SignalsToEndWaitForTheWrite) {
     LayOut(c.changes_cards);
     // Past the start, when the journal is written.
     const size_t at = probe.syscalls.size() * 3 / 4;
-    const test::ChildRun run =
-        test::RunTracedChild([] {}, c.write, std::nullopt, std::nullopt,
-                             test::SignalAt{at, signal_number});
+    const test::ChildRun run = test::RunTracedChild([] {}, c.write, std::nullopt, std::nullopt,
+                                                    test::SignalAt{at, signal_number});
     EXPECT_EQ(run.end_signal, signal_number) << "the program did not end as the signal asks";
     EXPECT_EQ(State(), after) << "signal " << signal_number;
     EXPECT_EQ(LeftOver(), "");
@@ -235,10 +236,13 @@ TEST_P(InterruptedWriteTest, SignalsToEndWaitForTheWrite) {
 INSTANTIATE_TEST_SUITE_P(
     Writes, InterruptedWriteTest,
     ::testing::Values(
-        WriteCase{"DeleteFirstCard",
-                  [] { DeleteCardRecord("K.BIB", 0, kCards - 1, kShiftStep); }, "K.BIB", true},
+        WriteCase{"DeleteFirstCard", [] { DeleteCardRecord("K.BIB", 0, kCards - 1, kShiftStep); },
+                  "K.BIB", true},
         WriteCase{"MarkByWord",
-                  [] { MarkCardsWithWord("K.BIB", MarkFields(MarkField::kTitle), "Roman", kCards - 1, kStep); },
+                  [] {
+                    MarkCardsWithWord("K.BIB", MarkFields(MarkField::kTitle), "Roman", kCards - 1,
+                                      kStep);
+                  },
                   "K.BIB", false},
         WriteCase{"UnmarkAll", [] { UnmarkAllRecords("K.BIB", kStep); }, "K.BIB", false},
         WriteCase{"Import", AppendMany, "K.BIB", true},
@@ -247,7 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ExportOverExisting", [] { ExportMarkedCards("K.BIB", "ALT.BIB"); }, "ALT.BIB",
                   false},
         WriteCase{"Rename",
-                  [] { RenameCatalogueFiles("K.BIB", {"NEU.BIB", "NEU.MAR", "NEU.TAG"}); },
+                  [] {
+                    RenameCatalogueFiles("K.BIB", {"NEU.BIB", "NEU.MAR", "NEU.TAG"});
+                  },
                   "K.BIB", true}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 

@@ -6,16 +6,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "files/card_operations.hh"
 #include "files/catalogue_files.hh"
 #include "files/catalogue_lock.hh"
 #include "files/hidden_file.hh"
 #include "files/slot_reader.hh"
 #include "tests/support/temp_dir.hh"
+#include "tests/support/unprivileged.hh"
 
 namespace bukiva {
 namespace {
@@ -97,7 +100,8 @@ TEST(JournalTest, IntentKeepsEveryByteOfItsValues) {
   intent.Add("WORD", word).Add("LAST", -1).Add("LEER", "");
   const std::string text = intent.Format();
   EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
-  for (const char c : text) EXPECT_TRUE(c == '\r' || c == '\n' || (c > ' ' && c <= '~') || c == ' ');
+  for (const char c : text)
+    EXPECT_TRUE(c == '\r' || c == '\n' || (c > ' ' && c <= '~') || c == ' ');
   const std::optional<JournalIntent> read = JournalIntent::Parse(text);
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->operation(), "MARK-BY-WORD");
@@ -105,6 +109,26 @@ TEST(JournalTest, IntentKeepsEveryByteOfItsValues) {
   EXPECT_EQ(read->Number("LAST"), -1);
   EXPECT_EQ(read->Bytes("LEER"), "");
   EXPECT_FALSE(JournalIntent::Parse(text.substr(0, text.size() - 5)).has_value()) << "no END";
+}
+
+TEST(JournalTest, ADirectoryThatTakesNoNewFileStillTakesTheWrites) {
+  TempDir dir;
+  MakeMoonCatalogue();
+  for (const char* name : {"K.BIB", "K.MAR", "K.TAG"}) {
+    std::filesystem::permissions(
+        name, std::filesystem::perms::all & ~std::filesystem::perms::owner_exec &
+                  ~std::filesystem::perms::group_exec & ~std::filesystem::perms::others_exec);
+  }
+  const test::UnprivilegedWhenRoot unprivileged(dir.Path());
+  if (!unprivileged.ok()) GTEST_SKIP() << "root could not give up its rights";
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+  DeleteCardRecord("K.BIB", 0, 3);
+  EXPECT_EQ(AppendCardRecord("K.BIB", CardRecord{}), 3);
+  ::chmod(dir.Path().c_str(), 0755);
+  EXPECT_EQ(ReadCard("K.BIB", 0).fields[kTitle], "Mond");
+  EXPECT_EQ(ReadCard("K.BIB", 3), CardRecord{});
+  EXPECT_EQ(ReadLastIndex("K.BIB"), 3);
+  EXPECT_FALSE(FileExists("K.JNL"));
 }
 
 TEST(HiddenFileTest, LeftoversOfKilledRunsGoClaimedOnesStay) {
