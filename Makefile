@@ -80,7 +80,8 @@ clean:
 
 # Runs every fuzz target for FUZZ_SECONDS; new crash inputs land in build-fuzz/crashes.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := CardSlot CountFile Profile HelpFile KeyDecoderInput CsvReader JsonReader BibtexReader
+FUZZ_TARGETS := CardSlot CountFile Profile HelpFile KeyDecoderInput CsvReader JsonReader BibtexReader \
+                MarcXmlReader OpenLibraryReader
 fuzz: deps
 	@[ -f $(BUILD)-fuzz/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz \
 	  $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUKIVA_FUZZ=ON

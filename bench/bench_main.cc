@@ -2,7 +2,7 @@
 // a temporary directory, times the program's operations against baselines measured in the
 // same run (median of several runs each) and prints one line per operation.
 // Usage: bukiva_bench [runs [part...]]   parts: search marking cards terminal memory picker
-// cli print
+// cli isbn print
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     if (wanted("memory")) missed += BenchMemory(context);
     if (wanted("picker")) missed += BenchPicker(context);
     if (wanted("cli")) missed += BenchCommandLine(context);
+    if (wanted("isbn")) missed += BenchIsbn(context);
     if (wanted("print")) missed += RunPrintBench(context);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bukiva_bench: %s\n", error.what());

@@ -39,6 +39,7 @@ int BenchTerminal(const BenchContext& context);
 int BenchMemory(const BenchContext& context);
 int BenchPicker(const BenchContext& context);
 int BenchCommandLine(const BenchContext& context);
+int BenchIsbn(const BenchContext& context);
 
 // The child of BenchMemory: one search of the absent word through the command.
 int RunSearchChild(const std::string& catalogue);

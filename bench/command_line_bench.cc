@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_sections.hh"
@@ -54,15 +55,29 @@ int BenchCommandLine(const BenchContext& context) {
   const std::string& bukiva = context.bukiva;
   const std::string& large = context.large;
   int missed = 0;
+  const auto export_ms = [&](const std::string& format) {
+    return Median(context.runs, [&] {
+      MustSucceed({bukiva, "export", "-f", format, "-o", "export." + format, large});
+    });
+  };
+  const auto mebibytes = [](const std::string& file) {
+    return " (" + std::to_string(std::filesystem::file_size(file) >> 20) + " MiB)";
+  };
+  double csv_ms = 0;
   for (const std::string format : {"csv", "json"}) {
     const std::string out = "export." + format;
-    const double ms = Median(context.runs, [&] {
-      MustSucceed({bukiva, "export", "-f", format, "-o", out, large});
-    });
-    const uint64_t bytes = std::filesystem::file_size(out);
-    const double baseline = IoBaseline(context, bytes);
-    missed += !Report("export -f " + format + " (" + std::to_string(bytes >> 20) + " MiB)", ms,
+    const double ms = export_ms(format);
+    if (format == "csv") csv_ms = ms;
+    const double baseline = IoBaseline(context, std::filesystem::file_size(out));
+    missed += !Report("export -f " + format + mebibytes(out), ms,
                       "read card file + write output", baseline, 2.0);
+  }
+  // The spreadsheets and the web page against the csv of the same cards. ods has no target of
+  // its own; its limit guards against getting slower than it is (about 8).
+  for (const auto& [format, limit] : {std::pair{"xlsx", 4.0}, {"ods", 10.0}, {"html", 2.0}}) {
+    const double ms = export_ms(format);
+    missed += !Report(std::string("export -f ") + format + mebibytes("export." + std::string(format)),
+                      ms, "export -f csv", csv_ms, limit);
   }
 
   const uint64_t csv_bytes = std::filesystem::file_size("export.csv");
@@ -94,7 +109,8 @@ int BenchCommandLine(const BenchContext& context) {
                             PeakMegabytes({bukiva, "list", "--sort", "Autor,Titel", "-f", "tsv",
                                            large}),
                             "MB", 200);
-  Remove({"export.csv", "export.json", "export.tsv", "baseline.out"});
+  Remove({"export.csv", "export.json", "export.tsv", "export.xlsx", "export.ods", "export.html",
+          "baseline.out"});
   return missed;
 }
 

@@ -36,7 +36,10 @@ constexpr FieldRow kFieldRows[] = {
     {kSubtitle, "subtitle"},
     {kSeries, "series", FieldShape::kText, {}, {"journaltitle", "journal", "booktitle"}},
     {kVolume, "volume", FieldShape::kNumberOr, "number"},
-    {kPublisher, "publisher", FieldShape::kPublisherPlace, "address",
+    {kPublisher,
+     "publisher",
+     FieldShape::kPublisherPlace,
+     "address",
      {"institution", "organization", "school"}},
     {kYear, "year", FieldShape::kNumberOr, "pubstate", {"date"}},
     {kEdition, "edition"},
@@ -75,7 +78,8 @@ template <typename Text>
 std::pair<Text, Text> WrapRemark(const Text& text) {
   if (text.size() <= kRemarkLine) return {text, {}};
   const size_t blank = text.rfind(' ', kRemarkLine);
-  if (blank == Text::npos || blank == 0) return {text.substr(0, kRemarkLine), text.substr(kRemarkLine)};
+  if (blank == Text::npos || blank == 0)
+    return {text.substr(0, kRemarkLine), text.substr(kRemarkLine)};
   return {text.substr(0, blank), text.substr(blank + 1)};
 }
 
@@ -188,7 +192,8 @@ std::vector<std::pair<std::string_view, std::string>> BibtexFieldsOfCard(const C
         }
         break;
       case FieldShape::kNumberOr:
-        if (!value.empty()) out.emplace_back(IsCardNumber(value) ? row.name : row.second, Latex(value));
+        if (!value.empty())
+          out.emplace_back(IsCardNumber(value) ? row.name : row.second, Latex(value));
         break;
       case FieldShape::kPublisherPlace: {
         const size_t split = value.find(kPlaceSeparator);

@@ -4,23 +4,24 @@
 #include <unordered_set>
 
 #include "cli/columns.hh"
+#include "text/shown_text.hh"
 
 namespace bukiva::cli {
 namespace {
 
 // Bounds for untrusted files. A real value (an abstract, a file list) stays far below them.
-constexpr size_t kMaxValue = 1 << 16;         // characters of one value, macros expanded
-constexpr size_t kMaxName = 256;              // entry type, key, field and macro names
-constexpr int kMaxBraceDepth = 64;                 // braces inside a value
-constexpr size_t kMaxFields = 1000;           // fields of one entry
-constexpr size_t kMaxMacroBytes = 1 << 22;    // all @string values together
+constexpr size_t kMaxValue = 1 << 16;       // characters of one value, macros expanded
+constexpr size_t kMaxName = 256;            // entry type, key, field and macro names
+constexpr int kMaxBraceDepth = 64;          // braces inside a value
+constexpr size_t kMaxFields = 1000;         // fields of one entry
+constexpr size_t kMaxMacroBytes = 1 << 22;  // all @string values together
 constexpr size_t kMaxBibtexNotes = 100;
 
 // BibTeX's styles define the months; files use them bare (month = jan).
 constexpr std::pair<std::string_view, std::string_view> kBibtexMonths[] = {
-    {"jan", "January"}, {"feb", "February"}, {"mar", "March"},     {"apr", "April"},
-    {"may", "May"},     {"jun", "June"},     {"jul", "July"},      {"aug", "August"},
-    {"sep", "September"}, {"oct", "October"}, {"nov", "November"}, {"dec", "December"},
+    {"jan", "January"},   {"feb", "February"}, {"mar", "March"},    {"apr", "April"},
+    {"may", "May"},       {"jun", "June"},     {"jul", "July"},     {"aug", "August"},
+    {"sep", "September"}, {"oct", "October"},  {"nov", "November"}, {"dec", "December"},
 };
 
 bool IsBibtexBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
@@ -29,7 +30,15 @@ bool IsBibtexBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '
 bool IsBibtexNameChar(char c) {
   if (IsBibtexBlank(c) || static_cast<unsigned char>(c) < 0x20) return false;
   switch (c) {
-    case '"': case '#': case '%': case '\'': case '(': case ')': case ',': case '=': case '{':
+    case '"':
+    case '#':
+    case '%':
+    case '\'':
+    case '(':
+    case ')':
+    case ',':
+    case '=':
+    case '{':
     case '}':
       return false;
     default:
@@ -102,7 +111,9 @@ class BibtexParser {
   }
 
  private:
-  [[noreturn]] void Fail(int line, std::string reason) { throw BibtexFailure{{line, std::move(reason)}}; }
+  [[noreturn]] void Fail(int line, std::string reason) {
+    throw BibtexFailure{{line, std::move(reason)}};
+  }
   [[noreturn]] void Fail(std::string reason) { Fail(Line(), std::move(reason)); }
 
   // The line of the current position; positions only move forward, so counting is cheap.
@@ -151,7 +162,7 @@ class BibtexParser {
     }
     const char open = Peek();
     if (open != '{' && open != '(') {
-      Note(line, "@" + type + " ohne { oder (, als Kommentar übergangen");
+      Note(line, "@" + ShownText(type) + " ohne { oder (, als Kommentar übergangen");
       return;
     }
     ++pos_;
@@ -193,7 +204,7 @@ class BibtexParser {
     const std::string name = BibtexLower(Name("@string-Name"));
     if (name.empty()) Fail("@string ohne Namen");
     SkipBlanks();
-    if (Peek() != '=') Fail("nach @string " + name + " fehlt =");
+    if (Peek() != '=') Fail("nach @string " + ShownText(name) + " fehlt =");
     ++pos_;
     SkipBlanks();
     std::string value = Value(line);
@@ -230,7 +241,7 @@ class BibtexParser {
       std::string field = BibtexLower(Name("Feldname"));
       if (field.empty()) Fail("Feldname erwartet");
       SkipBlanks();
-      if (Peek() != '=') Fail("nach " + field + " fehlt =");
+      if (Peek() != '=') Fail("nach " + ShownText(field) + " fehlt =");
       ++pos_;
       SkipBlanks();
       std::string value = Value(line);
@@ -269,7 +280,7 @@ class BibtexParser {
     if (it != macros_.end()) {
       value += it->second;
     } else {
-      Note(Line(), "@string \"" + name + "\" nicht definiert, bleibt leer");
+      Note(Line(), "@string " + Quoted(name) + " nicht definiert, bleibt leer");
     }
   }
 
@@ -343,7 +354,8 @@ std::optional<ReadFailure> ReadBibtex(std::string_view text, const RowSink& sink
       notes);
   if (notes) {
     for (const std::string& name : skipped) {
-      notes->push_back("BibTeX-Feld \"" + name + "\" hat keinen Platz auf der Karte, wird übergangen");
+      notes->push_back("BibTeX-Feld " + Quoted(name) +
+                       " hat keinen Platz auf der Karte, wird übergangen");
     }
   }
   return failure;

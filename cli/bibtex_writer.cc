@@ -9,11 +9,11 @@
 namespace bukiva::cli {
 namespace {
 
-// Says where the fields without a BibTeX name of their own went. Text outside entries is a
-// comment to bibtex and biber alike.
+// Says where the fields without a BibTeX name of their own went; bibtex, biber and reference
+// managers pass over @comment.
 constexpr std::string_view kLegend =
-    "% BUKIVA: library = Standort, usera = Preis, userb = Geliehen von, userc = Rückgabetermin,\n"
-    "% userd = Verliehen an, usere = Verliehen am\n\n";
+    "@comment{BUKIVA: Standort steht in library, Preis in usera, Geliehen von in userb,\n"
+    "  Rückgabetermin in userc, Verliehen an in userd, Verliehen am in usere}\n\n";
 
 class BibtexWriter : public RowWriter {
  public:

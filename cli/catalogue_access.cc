@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <span>
 
 #include "files/catalogue_check.hh"
 #include "files/catalogue_files.hh"
 #include "files/run_time_error.hh"
-#include "files/slot_reader.hh"
+#include "files/mark_record.hh"
+#include "files/read_ahead_file.hh"
 #include "cli/cli_error.hh"
 
 namespace bukiva::cli {
@@ -122,16 +125,45 @@ CatalogueScan::CatalogueScan(const std::string& card_file, const std::string& sh
   }
 }
 
+namespace {
+
+// Records of a file read ahead, by index from 0.
+class RecordStream {
+ public:
+  RecordStream(const std::string& name, size_t record_bytes)
+      : file_(name, record_bytes), name_(name), record_bytes_(record_bytes) {}
+  // Record k; k counts up by one from 0. A file that ends before it: 100.
+  const uint8_t* At(int32_t k) {
+    if (static_cast<size_t>(k - first_) >= block_.size() / record_bytes_) {
+      first_ = k;
+      block_ = file_.Next();
+      if (block_.empty()) throw RunTimeError(100, "record missing in " + name_);
+    }
+    return block_.data() + static_cast<size_t>(k - first_) * record_bytes_;
+  }
+
+ private:
+  ReadAheadFile file_;
+  std::string name_;
+  size_t record_bytes_;
+  std::span<const uint8_t> block_;
+  int32_t first_ = 0;
+};
+
+}  // namespace
+
 void CatalogueScan::ForEach(const std::function<void(const CardView&)>& visit) {
   const int32_t last = static_cast<int32_t>(std::min<int64_t>(last_index_, card_slots_ - 1));
   if (last < 0) return;
-  // Read only: a write-protected catalogue can still be exported.
-  CardFileScanner cards(card_file_, O_RDONLY);
-  std::optional<MarkFileScanner> marks;
-  if (mark_records_ > 0) marks.emplace(card_file_, /*create_when_missing=*/false, O_RDONLY);
+  // Read only, so that a write-protected catalogue can still be exported; the next blocks are
+  // read on a second thread while the cards of the present ones are written out.
+  const CatalogueFiles files = CatalogueFiles::Of(card_file_);
+  RecordStream cards(files.card, kSlotBytes);
+  std::optional<RecordStream> marks;
+  if (mark_records_ > 0) marks.emplace(files.mark, kMarkRecordBytes);
   for (int32_t k = 0; k <= last; ++k) {
-    const bool marked = marks && k < mark_records_ && marks->Marked(k);
-    visit(CardView{k, marked, cards.Slot(k)});
+    const bool marked = marks && k < mark_records_ && RecordMarked(marks->At(k));
+    visit(CardView{k, marked, cards.At(k)});
   }
 }
 

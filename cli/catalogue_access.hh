@@ -35,9 +35,9 @@ void RequireMarkFile(const std::string& card_file, const std::string& shown_name
 CatalogueLock LockCatalogue(const std::string& card_file, const std::string& shown_name,
                             LockKind kind);
 
-// Reads cards 0 to the last index with their marks, block-wise through files/slot_reader, after
-// RequireCatalogue and RequireMarkFile. A mark file too short gives unmarked cards; a card file
-// too short for the count is an error.
+// Reads cards 0 to the last index with their marks, after RequireCatalogue and
+// RequireMarkFile; the files are read a block ahead on a second thread (files/read_ahead_file).
+// A mark file too short gives unmarked cards; a card file too short for the count is an error.
 // lenient: a card file too short or cut within a slot, or a missing mark file, is no error;
 // only the slots it holds are visited (`check` reports the rest).
 class CatalogueScan {

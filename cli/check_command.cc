@@ -11,7 +11,7 @@
 #include "cli/columns.hh"
 #include "cli/commands.hh"
 #include "cli/german_order.hh"
-#include "cli/isbn.hh"
+#include "lookup/isbn.hh"
 #include "cli/output.hh"
 #include "text/cp437.hh"
 #include "text/shown_text.hh"

@@ -77,7 +77,9 @@ void Bind(CLI::App& app, const SubCommand& command, BoundCommand& bound) {
   }
   for (const PositionalSpec& positional : command.positionals) {
     Arguments::Slot& slot = bound.arguments.Declare(positional.name);
-    CLI::Option* parsed = bound.parser->add_option(std::string(positional.name), slot.value);
+    CLI::Option* parsed =
+        positional.many ? bound.parser->add_option(std::string(positional.name), slot.values)
+                        : bound.parser->add_option(std::string(positional.name), slot.value);
     if (positional.required) parsed->required();
     bound.slots.emplace_back(&slot, parsed);
   }

@@ -21,6 +21,13 @@ struct ExportOptions {
 };
 int RunExport(const ExportOptions& options);
 
+// Where and how ISBNs are looked up: --source and --timeout, empty when not given (then the
+// environment's settings hold).
+struct LookupOptions {
+  std::string sources;
+  std::string timeout;
+};
+
 struct ImportOptions {
   std::string format;  // empty: by the input's extension, else csv
   bool dry_run = false;
@@ -28,8 +35,21 @@ struct ImportOptions {
   std::string encoding;  // empty: UTF-8, or Windows-1252 for a file that is not UTF-8
   std::string input;
   std::string catalogue;
+  // -f isbn: one ISBN a line, each looked up; an ISBN already in the catalogue is imported
+  // again only with duplicates.
+  bool duplicates = false;
+  LookupOptions lookup;
 };
 int RunImport(const ImportOptions& options);
+int RunIsbnImport(const ImportOptions& options);
+
+// isbn: the records found for the ISBNs, printed as cards; no catalogue is touched.
+struct IsbnOptions {
+  std::string format = "text";
+  LookupOptions lookup;
+  std::vector<std::string> isbns;
+};
+int RunIsbn(const IsbnOptions& options);
 
 struct ListOptions {
   std::string format = "text";

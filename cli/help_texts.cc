@@ -20,13 +20,15 @@ constexpr std::string_view kProgramTail = R"(  bukiva BEFEHL --help        die H
 
 KARTEI ist NAME oder NAME.BIB, mit oder ohne Verzeichnis; Groß- und Kleinschreibung
 zählen nicht. Texte werden als UTF-8 gelesen und geschrieben.
-Formate: csv (Vorgabe), tsv, json, jsonl, bibtex; text nur für list.
+Formate: csv (Vorgabe), tsv, json, jsonl, bibtex; xlsx, ods und html nur für export;
+text nur für list und isbn; isbn (eine ISBN je Zeile) nur für import.
 Spalten: Nr, Markiert, Autor, Titel, Untertitel, Reihe, Sachgebiet, Verlag, Band, ISBN,
 Jahr, Auflage, Seiten, Preis, Standort, Geliehen von, Rückgabetermin, Verliehen an,
 Verliehen am, Bemerkung 1, Bemerkung 2.
 
-Rückgabewert: 0 Erfolg, 1 Befunde (check) oder keine passende Karte (list),
-2 falscher Aufruf oder nicht lesbare Datei.
+Rückgabewert: 0 Erfolg, 1 Befunde (check), keine passende Karte (list) oder nicht
+jede ISBN gefunden (isbn, import -f isbn), 2 falscher Aufruf, nicht lesbare Datei
+oder keine Quelle der ISBN-Suche erreichbar.
 )";
 
 // Appends text line by line; every line after the first is indented by `indent` blanks.

@@ -111,13 +111,15 @@ constexpr int kShownWidthFaults = 10;  // rows of the wrong width named one by o
 
 int RunImport(const ImportOptions& options) {
   const std::string format = options.format.empty() ? FormatOfInput(options.input) : options.format;
+  if (format == "isbn") return RunIsbnImport(options);
   const std::string shown_input = options.input == "-" ? "Standardeingabe" : options.input;
   if (format == "xlsx" || format == "ods" || format == "xls") {
     RefuseSpreadsheet(shown_input, "Tabellen im Format " + format);
   }
   if (format != "csv" && format != "tsv" && format != "json" && format != "jsonl" &&
       format != "bibtex") {
-    throw CliError("Unbekanntes Format " + Quoted(format) + " (csv, tsv, json, jsonl oder bibtex)");
+    throw CliError("Unbekanntes Format " + Quoted(format) +
+                   " (csv, tsv, json, jsonl, bibtex oder isbn)");
   }
   const InputEncoding encoding = EncodingOption(options.encoding);
   InputFile input = ReadInput(options.input);

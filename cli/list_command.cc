@@ -31,12 +31,6 @@ bool SortsByValue(int field) {
   return field == kVolume || field == kYear || field == kEdition || field == kPages;
 }
 
-int TerminalWidth() {
-  winsize size{};
-  if (::isatty(1) && ::ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
-}
-
 // Sort keys and rendered rows of the chosen cards, packed into large chunks: a sort over
 // 200,001 cards holds only what it must print.
 class SortedRows {
@@ -131,7 +125,7 @@ std::vector<int> ParseFieldList(const std::vector<std::string>& names) {
 
 int RunList(const ListOptions& options) {
   const std::optional<Format> format = FormatByName(options.format);
-  if (!format || *format == Format::kBibtex) {
+  if (!format || *format == Format::kBibtex || *format == Format::kHtml) {
     throw CliError("Unbekanntes Format " + Quoted(options.format) +
                    " (text, csv, tsv, json oder jsonl)");
   }

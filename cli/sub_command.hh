@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bukiva::cli {
 
@@ -27,6 +28,8 @@ struct PositionalSpec {
   std::string_view name;  // "KARTEI", "DATEI"
   // false: the run function checks it (list's KARTEI, which --overdue may have taken).
   bool required = true;
+  // Takes every argument left ("ISBN..."); the last positional only.
+  bool many = false;
 };
 
 class Arguments;
@@ -54,6 +57,7 @@ class Arguments {
  public:
   struct Slot {
     std::string value;
+    std::vector<std::string> values;  // a positional that takes many
     bool is_set = false;  // target of a switch
     bool given = false;
   };
@@ -65,6 +69,8 @@ class Arguments {
   bool Given(std::string_view name) const;
   // The value given, else fallback.
   std::string Value(std::string_view name, std::string_view fallback = {}) const;
+  // Every value of a positional that takes many.
+  const std::vector<std::string>& Values(std::string_view name) const;
 
  private:
   const Slot& Find(std::string_view name) const;

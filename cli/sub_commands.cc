@@ -20,7 +20,10 @@ char DelimiterOf(const std::string& text) {
 constexpr PositionalSpec kCatalogueOnly[] = {{"KARTEI"}};
 
 constexpr OptionSpec kExportOptionSpecs[] = {
-    {"-f,--format", Takes::kValue, "FORMAT", "csv (Vorgabe), tsv, json, jsonl oder bibtex"},
+    {"-f,--format", Takes::kValue, "FORMAT",
+     "csv (Vorgabe), tsv, json, jsonl, bibtex, xlsx, ods oder html\n"
+     "(xlsx und ods für Tabellenkalkulationen: jedes Feld als Text;\n"
+     "html: eine Seite zum Sortieren und Suchen im Browser)"},
     {"--marked", Takes::kNothing, "", "nur die markierten Karten"},
     {"-o,--output", Takes::kValue, "DATEI", "Zieldatei; - oder ohne Angabe: Standardausgabe"},
     {"--delimiter", Takes::kValue, "Z",
@@ -42,14 +45,20 @@ int ExportWith(const Arguments& given) {
 
 constexpr OptionSpec kImportOptionSpecs[] = {
     {"-f,--format", Takes::kValue, "FORMAT",
-     "csv, tsv, json, jsonl oder bibtex; ohne Angabe nach der Endung\n"
-     "von DATEI (.bib für bibtex)"},
+     "csv, tsv, json, jsonl, bibtex oder isbn; ohne Angabe nach der\n"
+     "Endung von DATEI (.bib für bibtex; isbn nur mit -f)"},
     {"--delimiter", Takes::kValue, "Z",
      "Trennzeichen für csv; ohne Angabe aus der Kopfzeile (, ; oder Tab)"},
     {"--encoding", Takes::kValue, "KODIERUNG",
      "utf-8, cp1252, latin1 oder cp437; ohne Angabe UTF-8,\n"
      "und eine Datei, die kein UTF-8 ist, wird als Windows-1252 gelesen"},
     {"--dry-run", Takes::kNothing, "", "alles prüfen und melden, nichts schreiben"},
+    {"--duplicates", Takes::kNothing, "",
+     "mit -f isbn: auch ISBN übernehmen, die schon in der Kartei\n"
+     "stehen"},
+    {"--source", Takes::kValue, "QUELLEN",
+     "mit -f isbn: wo nachgeschlagen wird, wie bei bukiva isbn"},
+    {"--timeout", Takes::kValue, "SEK", "mit -f isbn: Wartezeit je Anfrage (Vorgabe 10)"},
 };
 constexpr std::string_view kImportAbout =
     R"(Hängt die Karten aus DATEI (- für die Standardeingabe) an das Ende der Kartei an und legt
@@ -64,14 +73,25 @@ Text anderer Schriften wird in lateinische Buchstaben umschrieben, Zeichen, die 
 gemeldet. Eine nicht lesbare Zeile oder eine Zeile mit mehr oder weniger Werten, als die
 Kopfzeile Spalten hat, bricht ab, bevor etwas geschrieben wird. xlsx- und ods-Dateien
 liest import nicht: in der Tabellenkalkulation als CSV (UTF-8) speichern.
+Mit -f isbn enthält DATEI eine ISBN je Zeile (wie ein Barcode-Scanner sie schreibt;
+Bindestriche und Leerzeichen zählen nicht, leere Zeilen und Zeilen mit # werden
+übergangen). Jede ISBN wird nachgeschlagen (nur sie wird gesendet) und wird zu einer
+Karte; gemeldet werden falsche Prüfziffern, nicht gefundene ISBN, nicht erreichbare
+Quellen und ISBN, die schon in der Kartei stehen.
 )";
 
 constexpr PositionalSpec kImportPositionals[] = {{"DATEI"}, {"KARTEI"}};
+
+LookupOptions LookupOptionsOf(const Arguments& given) {
+  return LookupOptions{given.Value("--source"), given.Value("--timeout")};
+}
 
 int ImportWith(const Arguments& given) {
   ImportOptions options;
   options.format = given.Value("--format");
   options.dry_run = given.Given("--dry-run");
+  options.duplicates = given.Given("--duplicates");
+  options.lookup = LookupOptionsOf(given);
   const std::string delimiter = given.Value("--delimiter");
   if (!delimiter.empty()) options.delimiter = DelimiterOf(delimiter);
   options.encoding = given.Value("--encoding");
@@ -134,6 +154,31 @@ mit gleichem Autor und Titel.
 
 int CheckWith(const Arguments& given) { return RunCheck(given.Value("KARTEI")); }
 
+constexpr OptionSpec kIsbnOptionSpecs[] = {
+    {"-f,--format", Takes::kValue, "FORMAT",
+     "text (Vorgabe: Tabelle in Terminalbreite), csv, tsv, json, jsonl"},
+    {"--source", Takes::kValue, "QUELLEN",
+     "wo nachgeschlagen wird, in dieser Reihenfolge: dnb (Deutsche\n"
+     "Nationalbibliothek), openlibrary; none schaltet die Suche ab;\n"
+     "Vorgabe BUKIVA_ISBN_SOURCES, sonst dnb,openlibrary"},
+    {"--timeout", Takes::kValue, "SEK", "Wartezeit je Anfrage in Sekunden (Vorgabe 10)"},
+};
+constexpr PositionalSpec kIsbnPositionals[] = {{"ISBN", /*required=*/true, /*many=*/true}};
+constexpr std::string_view kIsbnAbout =
+    R"(Schlägt die ISBN nach und zeigt die gefundenen Angaben als Karten, wie F5 im
+Karteneditor sie einträgt; keine Kartei wird gelesen oder geändert. Gesendet wird nur die
+ISBN, an die Quellen in ihrer Reihenfolge, bis eine sie kennt; eine ISBN-10 wird, wenn
+nichts gefunden wird, noch als ISBN-13 erfragt.
+)";
+
+int IsbnWith(const Arguments& given) {
+  IsbnOptions options;
+  options.format = given.Value("--format", options.format);
+  options.lookup = LookupOptionsOf(given);
+  options.isbns = given.Values("ISBN");
+  return RunIsbn(options);
+}
+
 const SubCommand kSubCommandTable[] = {
     {
         .name = "export",
@@ -141,16 +186,23 @@ const SubCommand kSubCommandTable[] = {
         .about = "Schreibt die Karten der Kartei in ein Austauschformat (UTF-8).\n",
         .options = kExportOptionSpecs,
         .positionals = kCatalogueOnly,
-        .closing = "Beispiel: bukiva export -f csv -o buecher.csv BUKIVA\n",
+        .closing = "csv und tsv geben jeden Wert unverändert weiter, auch \"=1+2\"; eine "
+                   "Tabellenkalkulation\nrechnet ihn beim Öffnen aus und nimmt einer ISBN die "
+                   "führende Null: dafür xlsx oder ods.\n\n"
+                   "Beispiele: bukiva export -f csv -o buecher.csv BUKIVA\n"
+                   "           bukiva export -f xlsx -o buecher.xlsx BUKIVA\n",
         .run = ExportWith,
     },
     {
         .name = "import",
-        .synopsis = "[-f FORMAT] [--encoding KODIERUNG] [--dry-run] DATEI KARTEI",
+        .synopsis = "[-f FORMAT] [--encoding KODIERUNG] [--dry-run] [--duplicates] DATEI KARTEI",
         .about = kImportAbout,
         .options = kImportOptionSpecs,
         .positionals = kImportPositionals,
-        .closing = "Beispiel: bukiva import buecher.csv BUKIVA\n",
+        .closing = "Rückgabewert mit -f isbn: 0 jede ISBN wurde zur Karte, 1 nicht jede,\n"
+                   "2 falscher Aufruf oder keine Quelle erreichbar.\n"
+                   "Beispiele: bukiva import buecher.csv BUKIVA\n"
+                   "           bukiva import -f isbn gescannt.txt BUKIVA\n",
         .run = ImportWith,
     },
     {
@@ -173,6 +225,19 @@ const SubCommand kSubCommandTable[] = {
         .closing = "Rückgabewert: 0 ohne Befund, 1 mit Befunden, 2 bei einem Fehler.\n"
                    "Beispiel: bukiva check BUKIVA\n",
         .run = CheckWith,
+    },
+    {
+        .name = "isbn",
+        .synopsis = "[-f FORMAT] [--source QUELLEN] [--timeout SEK] ISBN...",
+        .about = kIsbnAbout,
+        .options = kIsbnOptionSpecs,
+        .positionals = kIsbnPositionals,
+        .closing = "Rückgabewert: 0 alle gefunden, 1 nicht alle gefunden, 2 falscher Aufruf oder\n"
+                   "keine Quelle erreichbar.\n"
+                   "Umgebung: BUKIVA_ISBN_SOURCES, BUKIVA_DNB_URL, BUKIVA_OPENLIBRARY_URL,\n"
+                   "BUKIVA_ISBN_TIMEOUT.\n"
+                   "Beispiel: bukiva isbn 978-3-15-009900-1\n",
+        .run = IsbnWith,
     },
 };
 
@@ -208,6 +273,10 @@ const Arguments::Slot& Arguments::Find(std::string_view name) const {
 }
 
 bool Arguments::Given(std::string_view name) const { return Find(name).given; }
+
+const std::vector<std::string>& Arguments::Values(std::string_view name) const {
+  return Find(name).values;
+}
 
 std::string Arguments::Value(std::string_view name, std::string_view fallback) const {
   const Slot& slot = Find(name);

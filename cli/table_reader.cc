@@ -117,23 +117,51 @@ std::optional<ReadFailure> ReadCsv(std::string_view text, char delimiter, const 
 std::optional<ReadFailure> ReadTsv(std::string_view text, const RowSink& sink) {
   TableRow row;
   size_t used = 0;
-  int line = 0;
+  int line = 1;  // the line that pos is on
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view content = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++line;
-    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-    if (content.empty()) continue;
+    size_t line_end = text.find('\n', pos);
+    if (line_end == std::string_view::npos) line_end = text.size();
+    if (IsBlankLine(text.substr(pos, line_end - pos))) {
+      pos = line_end + 1;
+      ++line;
+      continue;
+    }
     row.line = line;
-    size_t start = 0;
     for (;;) {
-      const size_t tab = content.find('\t', start);
-      SetValue(row, used, content.substr(start, tab - start));
-      if (tab == std::string_view::npos) break;
-      start = tab + 1;
+      std::string value;
+      // The excel-tab convention: a value that starts with a quote is quoted, with its quotes
+      // doubled, and may span lines. What follows the closing quote is kept as it is.
+      if (pos < text.size() && text[pos] == '"') {
+        for (size_t from = pos + 1;;) {
+          const size_t quote = text.find('"', from);
+          if (quote == std::string_view::npos) {
+            return ReadFailure{row.line, "Anführungszeichen nicht geschlossen"};
+          }
+          const std::string_view part = text.substr(from, quote - from);
+          value += part;
+          line += static_cast<int>(std::count(part.begin(), part.end(), '\n'));
+          if (quote + 1 < text.size() && text[quote + 1] == '"') {
+            value += '"';
+            from = quote + 2;
+            continue;
+          }
+          pos = quote + 1;
+          break;
+        }
+      }
+      size_t end = text.find_first_of("\t\n", pos);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view rest = text.substr(pos, end - pos);
+      if (end < text.size() && text[end] == '\n' && !rest.empty() && rest.back() == '\r') {
+        rest.remove_suffix(1);
+      }
+      value += rest;
+      SetValue(row, used, value);
+      pos = end + 1;
+      if (end < text.size() && text[end] == '\t') continue;
+      ++line;
+      break;
     }
     HandOut(sink, row, used);
   }

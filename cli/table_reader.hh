@@ -1,6 +1,7 @@
 // Readers of the exchange formats for `import`: csv (RFC 4180 through libcsv: quoted
-// delimiters, doubled quotes, line ends inside quotes), tsv, json and JSON Lines. A reader
-// hands out the header and then one row after the other, each with the line it starts on.
+// delimiters, doubled quotes, line ends inside quotes), tsv (excel-tab), json and JSON Lines.
+// A reader hands out the header and then one row after the other, each with the line it
+// starts on.
 #pragma once
 
 #include <functional>
@@ -34,6 +35,7 @@ char DetectDelimiter(std::string_view text);
 
 // Each returns nothing on success. Empty lines are skipped.
 std::optional<ReadFailure> ReadCsv(std::string_view text, char delimiter, const RowSink& sink);
+// Tab-separated in the excel-tab convention: a value that starts with a quote is quoted.
 std::optional<ReadFailure> ReadTsv(std::string_view text, const RowSink& sink);
 // An array of objects, or (lines = true) one object per line. The header is the union of the
 // objects' keys in order of appearance; a number or boolean becomes its text, null empty.

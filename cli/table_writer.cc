@@ -8,6 +8,7 @@
 #include "files/card_record.hh"
 #include "cli/bibtex_writer.hh"
 #include "cli/columns.hh"
+#include "cli/html_writer.hh"
 #include "text/cp437.hh"
 
 namespace bukiva::cli {
@@ -140,6 +141,15 @@ class TsvWriter : public RowWriter {
     for (int field = 0; field < kFieldCount; ++field) {
       row_.Put('\t');
       const std::string_view text = Field(card.slot, field);
+      // The excel-tab convention that spreadsheets and Python's csv module read: a value that
+      // starts with a quote is quoted, or the reader would take its quotes away. Code page 437
+      // has no tab or line end (codes 9, 10, 13 are glyphs), so nothing else needs it.
+      if (!text.empty() && text[0] == '"') {
+        row_.Put('"');
+        row_.PutText(text, '"', '"');
+        row_.Put('"');
+        continue;
+      }
       bool plain = true;
       for (const char c : text) plain &= c >= 0x20 && c < 0x7F;
       if (plain) {
@@ -284,6 +294,7 @@ std::optional<Format> FormatByName(std::string_view name) {
   if (name == "json") return Format::kJson;
   if (name == "jsonl") return Format::kJsonLines;
   if (name == "bibtex") return Format::kBibtex;
+  if (name == "html") return Format::kHtml;
   if (name == "text") return Format::kText;
   return std::nullopt;
 }
@@ -295,6 +306,7 @@ std::unique_ptr<RowWriter> MakeWriter(Format format, const WriterOptions& option
     case Format::kJson: return std::make_unique<JsonWriter>(false);
     case Format::kJsonLines: return std::make_unique<JsonWriter>(true);
     case Format::kBibtex: return MakeBibtexWriter();
+    case Format::kHtml: return MakeHtmlWriter(options.title);
     case Format::kText: return std::make_unique<TextWriter>(options);
   }
   return nullptr;

@@ -1,4 +1,4 @@
-// Writers of the exchange formats: csv, tsv, json, JSON Lines, BibTeX and the aligned text
+// Writers of the exchange formats: csv, tsv, json, JSON Lines, BibTeX, html and the aligned text
 // table of `list`. A writer renders one card at a time into a string, so rows can be sorted
 // before they are written.
 #pragma once
@@ -12,7 +12,7 @@
 
 namespace bukiva::cli {
 
-enum class Format { kCsv, kTsv, kJson, kJsonLines, kBibtex, kText };
+enum class Format { kCsv, kTsv, kJson, kJsonLines, kBibtex, kHtml, kText };
 std::optional<Format> FormatByName(std::string_view name);
 
 // A card straight from its slot in the card file.
@@ -27,6 +27,7 @@ struct WriterOptions {
   bool bom = false;      // csv only
   std::vector<int> text_fields;  // text only: the fields shown after "Nr"
   int text_width = 80;
+  std::string title;  // html only: the page's heading (UTF-8)
 };
 
 class RowWriter {

@@ -4,6 +4,7 @@
 
 #include "commands/card_display.hh"
 #include "commands/catalogue_guard.hh"
+#include "commands/isbn_fill.hh"
 #include "files/card_operations.hh"
 #include "files/catalogue_files.hh"
 #include "editing/card_editor.hh"
@@ -16,9 +17,14 @@ namespace {
 
 constexpr uint64_t kMinimumFreeBytes = 2000;
 
+// F5 hands the card back for its ISBN to be looked up; the editing then goes on in the field
+// where it stood.
 void RunCardEditor(App& app) {
   LineEditor editor = app.Editor();
-  EditCardFields(editor, app.session.card);
+  CardEditPlace place;
+  while (EditCardFields(editor, app.session.card, &place) == kEditLookUpIsbn) {
+    FillCardFromIsbn(app, app.session.card);
+  }
   app.screen.CursorHide();
 }
 

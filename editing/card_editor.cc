@@ -30,6 +30,7 @@ constexpr std::array<FieldStep, kFieldCount> kEditingOrder = {{
 
 constexpr uint8_t kExitEnter = 13;
 constexpr uint8_t kExitEsc = 27;
+constexpr uint8_t kExitLookUp = scan::kF1 + 4;  // F5
 constexpr int kFirst = 1;
 constexpr int kLast = kFieldCount;
 
@@ -42,11 +43,11 @@ void RedrawField(Screen& screen, const FieldStep& step, const std::string& value
 
 }  // namespace
 
-int16_t EditCardFields(LineEditor& editor, CardRecord& record) {
+int16_t EditCardFields(LineEditor& editor, CardRecord& record, CardEditPlace* resume) {
   Screen& screen = editor.screen;
   screen.CursorNormal();
   int16_t result = 0;
-  int i = kFirst;
+  int i = resume && resume->field >= kFirst && resume->field <= kLast ? resume->field : kFirst;
   while (result == 0) {
     const FieldStep& step = kEditingOrder[i - 1];
     const FieldPlace& place = kFieldPlaces[step.field];
@@ -61,7 +62,10 @@ int16_t EditCardFields(LineEditor& editor, CardRecord& record) {
     RedrawField(screen, step, value);
 
     const uint8_t k = edit.exit_code;
-    if (k == kExitEsc) {
+    if (k == kExitLookUp && resume) {
+      resume->field = i;
+      result = kEditLookUpIsbn;
+    } else if (k == kExitEsc) {
       result = kEditLeftWithEsc;
     } else if (k == scan::kUp) {
       i = step.up_to;

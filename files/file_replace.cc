@@ -149,8 +149,8 @@ FileReplacer::FileReplacer(const std::string& name) : target_(AbsoluteTarget(nam
   if (exists && ::access(target_.c_str(), W_OK) != 0) ThrowErrno(errno, "write " + target_);
   const bool in_place = exists && (old.st_nlink > 1 || old.st_uid != ::geteuid());
   if (!in_place) {
-    std::string temp_name = DirectoryPart(target_) + ".bukiva-new-XXXXXX";
-    file_ = PosixFile::TryCreateUnique(temp_name);
+    std::string temp_name;
+    file_ = CreateHiddenFile(target_, claim_, temp_name);
     if (file_) {
       temp_name_ = temp_name;
       const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
@@ -197,6 +197,7 @@ void FileReplacer::Commit() {
     ThrowErrno(errno, "rename over " + target_);  // the destructor removes the temporary file
   }
   committed_ = true;
+  claim_.Release();
   SyncDirectory(DirectoryPart(target_));
 }
 

@@ -73,7 +73,8 @@ class FileReplacer {
  private:
   std::string target_;     // absolute
   std::string temp_name_;  // absolute; empty: written into the target itself
-  int stream_fd_ = -1;      // a FIFO or device named as the target
+  FileClaim claim_;        // on the temporary file while it is one
+  int stream_fd_ = -1;     // a FIFO or device named as the target
   std::optional<PosixFile> file_;
   bool committed_ = false;
 };

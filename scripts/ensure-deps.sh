@@ -8,17 +8,21 @@ set -e
 mode=${1:-test}
 
 # Building the program: compiler, terminal library, the command line's libraries, ICU for
-# transliteration.
+# transliteration, libxlsxwriter and minizip for the spreadsheet exports, libcurl and libxml2
+# for the ISBN lookup.
 build="cmake g++ make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev libcsv-dev libicu-dev"
+build="$build libxlsxwriter-dev libminizip-dev libcurl4-openssl-dev libxml2-dev"
 command -v ninja >/dev/null 2>&1 || build="$build ninja-build"
 # Tests: GoogleTest, tmux for the end-to-end tests, python3 to drive them, pybtex to read BibTeX.
 test_need="libgtest-dev tmux python3 python3-pybtex"
 # The spooler test prints through CUPS to its PDF printer and reads the PDF back; the BibTeX
 # test typesets the export with bibtex and biber and reads the PDF back; mandoc lints the man
-# pages; dpkg-dev computes the Debian package's dependencies (`make package`).
+# pages; dpkg-dev computes the Debian package's dependencies (`make package`); gnumeric's
+# ssconvert and LibreOffice read the xlsx and ods exports back, chromium opens the html export.
 test_optional="cups cups-client printer-driver-cups-pdf poppler-utils mandoc dpkg-dev"
 test_optional="$test_optional biber texlive-latex-recommended texlive-latex-extra"
 test_optional="$test_optional texlive-lang-german texlive-bibtex-extra lmodern"
+test_optional="$test_optional gnumeric libreoffice-calc-nogui chromium"
 
 if [ "$mode" = run ]; then
   need=$build; optional=""

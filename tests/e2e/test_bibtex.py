@@ -98,7 +98,8 @@ ENGLISH = r"""\documentclass{article}
 %(bibliography)s
 \end{document}
 """
-GERMAN = ENGLISH.replace(r"\usepackage{lmodern}", "\\usepackage{lmodern}\n\\usepackage[ngerman]{babel}")
+GERMAN = ENGLISH.replace(r"\usepackage{lmodern}",
+                         "\\usepackage{lmodern}\n\\usepackage[ngerman]{babel}")
 BIBLATEX = (r"\usepackage[backend=biber]{biblatex}" + "\n" + r"\addbibresource{cards.bib}",
             r"\printbibliography")
 BIBTEX = ("", r"\bibliographystyle{plain}" + "\n" + r"\bibliography{cards}")
@@ -212,8 +213,8 @@ class Import(BibtexCase):
 
 def missing_programs(*programs):
     """The Debian packages of the programs and LaTeX files that are not installed."""
-    packages = {"biber": "biber", "pdflatex": "texlive-latex-recommended", "bibtex": "texlive-binaries",
-                "pdftotext": "poppler-utils", "kpsewhich": "texlive-binaries"}
+    packages = {"biber": "biber", "pdflatex": "texlive-latex-recommended",
+                "bibtex": "texlive-binaries", "pdftotext": "poppler-utils"}
     missing = [packages[p] for p in programs if not shutil.which(p)]
     if "pdflatex" in programs and shutil.which("kpsewhich"):
         files = {"biblatex.sty": "texlive-bibtex-extra", "lmodern.sty": "lmodern",

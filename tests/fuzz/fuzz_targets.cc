@@ -18,6 +18,9 @@
 #include "cli/bibtex_reader.hh"
 #include "cli/latex_text.hh"
 #include "cli/table_reader.hh"
+#include "lookup/book_fields.hh"
+#include "lookup/marc_record.hh"
+#include "lookup/record_mapping.hh"
 #include "menus/help_file.hh"
 #include "screen/key_decoder.hh"
 
@@ -144,6 +147,36 @@ void BibtexReader(const uint8_t* data, size_t size) {
   // The decoders also meet values the reader would refuse (unbalanced braces, a lone \).
   if (cli::PlainFromLatex(text).size() > 4 * size + 16) __builtin_trap();
   cli::CardNamesFromBibtex(text);
+}
+
+namespace {
+
+// A looked-up record becomes a card whose values fit their fields and hold no control codes.
+void CheckBook(const BookFields& book) {
+  static const Transliteration latin;
+  const LookedUpCard card = CardFromBook(book, "978-3-15-009900-1", latin);
+  for (int field = 0; field < kFieldCount; ++field) {
+    const std::string& value = card.card.fields[field];
+    if (static_cast<int>(value.size()) > kFieldMaximum[field]) __builtin_trap();
+    for (char c : value) {
+      if (static_cast<unsigned char>(c) < 0x20) __builtin_trap();
+    }
+  }
+}
+
+}  // namespace
+
+void MarcXmlReader(const uint8_t* data, size_t size) {
+  const SruAnswer answer = ReadSruAnswer(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (answer.kind == SruAnswer::kUnreadable && answer.reason.empty()) __builtin_trap();
+  if (answer.kind == SruAnswer::kRecord) CheckBook(BookFromMarc(answer.record, "9783150099001"));
+}
+
+void OpenLibraryReader(const uint8_t* data, size_t size) {
+  const OpenLibraryAnswer answer = ReadOpenLibraryAnswer(
+      std::string_view(reinterpret_cast<const char*>(data), size), "ISBN:9780140328721");
+  if (answer.kind == OpenLibraryAnswer::kUnreadable && answer.reason.empty()) __builtin_trap();
+  if (answer.kind == OpenLibraryAnswer::kRecord) CheckBook(answer.book);
 }
 
 }  // namespace bukiva::fuzz

@@ -16,6 +16,8 @@ void KeyDecoderInput(const uint8_t* data, size_t size);
 void CsvReader(const uint8_t* data, size_t size);
 void JsonReader(const uint8_t* data, size_t size);
 void BibtexReader(const uint8_t* data, size_t size);
+void MarcXmlReader(const uint8_t* data, size_t size);
+void OpenLibraryReader(const uint8_t* data, size_t size);
 
 using Target = void (*)(const uint8_t*, size_t);
 struct NamedTarget {
@@ -28,6 +30,7 @@ inline constexpr NamedTarget kTargets[] = {
     {"key_decoder", KeyDecoderInput},
     {"csv_reader", CsvReader},   {"json_reader", JsonReader},
     {"bibtex_reader", BibtexReader},
+    {"marc_xml_reader", MarcXmlReader}, {"open_library_reader", OpenLibraryReader},
 };
 
 }  // namespace bukiva::fuzz

@@ -115,6 +115,40 @@ INSTANTIATE_TEST_SUITE_P(Keys, CardEditorMoves,
                                            MoveCase{"EnterEndsOnLast", 19, "{Enter}", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CardEditor, F5HandsTheCardBackAndTheEditingGoesOnInTheSameField) {
+  EditorFixture f;
+  CardRecord card;
+  GoToField(f, 8);
+  f.Keys("3-15-009900-5{F5}");
+  CardEditPlace place;
+  EXPECT_EQ(EditCardFields(f.editor, card, &place), kEditLookUpIsbn);
+  EXPECT_EQ(place.field, 8);
+  EXPECT_EQ(card.fields[kIsbn], "3-15-009900-5");  // what was typed so far
+  EXPECT_EQ(card.fields[kAuthor], " ");
+  EXPECT_TRUE(f.terminal.ScriptDone());
+
+  card.fields[kTitle] = "Gefunden";  // the caller filled the card
+  ExpectInField(f, 8);
+  f.Keys("{Enter}");
+  ExpectInField(f, 9);
+  f.Keys("{Esc}");
+  EXPECT_EQ(EditCardFields(f.editor, card, &place), kEditLeftWithEsc);
+  EXPECT_EQ(card.fields[kTitle], "Gefunden");
+  EXPECT_EQ(card.fields[kIsbn], "3-15-009900-5");
+  EXPECT_TRUE(f.terminal.ScriptDone());
+}
+
+TEST(CardEditor, WithoutAPlaceF5MovesOnLikeTheOtherFunctionKeys) {
+  EditorFixture f;
+  GoToField(f, 8);
+  f.Keys("{F5}");
+  ExpectInField(f, 9);
+  f.Keys("{Esc}");
+  CardRecord card;
+  EXPECT_EQ(EditCardFields(f.editor, card), kEditLeftWithEsc);
+  EXPECT_TRUE(f.terminal.ScriptDone());
+}
+
 TEST(CardEditor, EscKeepsWhatWasEnteredAndLeavesTheRestAlone) {
   EditorFixture f;
   CardRecord card;

@@ -58,8 +58,9 @@ TEST(LatexTextTest, WritesWhatPdflatexSetsAsWritten) {
   const Case cases[] = {
       {"Ach \"so\"", "Ach \"{}so\"{}"},  // babel's ngerman leaves "{} alone
       {"50% & $5 _#", "50\\% \\& \\$5 \\_\\#"},
-      {"{x}~^\\", "\\textbraceleft{}x\\textbraceright{}\\textasciitilde{}\\textasciicircum{}"
-                  "\\textbackslash{}"},
+      {"{x}~^\\",
+       "\\textbraceleft{}x\\textbraceright{}\\textasciitilde{}\\textasciicircum{}"
+       "\\textbackslash{}"},
       {"a<b>c|d", "a\\textless{}b\\textgreater{}c\\textbar{}d"},
       {"1914--1918 ''x'' ,,y !`", "1914-{}-1918 '{}'x'{}' ,{},y !{}`"},
       {"Müßiggang, Æra", "Müßiggang, Æra"},
@@ -142,7 +143,8 @@ CardTexts Texts(const std::array<std::string, kFieldCount>& cp437) {
   return texts;
 }
 
-std::array<std::string, kFieldCount> CardOf(std::initializer_list<std::pair<int, const char*>> utf8) {
+std::array<std::string, kFieldCount> CardOf(
+    std::initializer_list<std::pair<int, const char*>> utf8) {
   std::array<std::string, kFieldCount> card;
   for (const auto& [field, text] : utf8) card[field] = Cp(text);
   return card;
@@ -289,7 +291,8 @@ struct Collected {
 
 Collected ReadLibrary(std::string_view text) {
   Collected c;
-  c.failure = ReadBibtex(text, [&c](const TableRow& row) { c.rows.push_back(row); }, &c.notes);
+  c.failure = ReadBibtex(
+      text, [&c](const TableRow& row) { c.rows.push_back(row); }, &c.notes);
   return c;
 }
 
@@ -335,7 +338,8 @@ TEST(BibtexReaderTest, RefusesBrokenFilesWithTheirLine) {
     int line;
     const char* reason;
   };
-  const std::string deep = "@book{k, title = {" + std::string(65, '{') + std::string(65, '}') + "}}";
+  const std::string deep =
+      "@book{k, title = {" + std::string(65, '{') + std::string(65, '}') + "}}";
   const std::string long_value = "@book{k, note = {" + std::string(70000, 'x') + "}}";
   const Case cases[] = {
       {"@book{k,\n title = {offen\n}\n", 1, "Eintrag ohne Ende"},
@@ -375,7 +379,8 @@ TEST(BibtexReaderTest, CommentsAndStrayAtSignsAreNoEntries) {
   ASSERT_FALSE(c.failure) << c.failure->reason;
   ASSERT_EQ(c.rows.size(), 2u);
   EXPECT_EQ(c.rows[1].values[kTitle], "Echt");
-  EXPECT_EQ(c.notes, std::vector<std::string>{"Zeile 1: @b.de ohne { oder (, als Kommentar übergangen"});
+  EXPECT_EQ(c.notes,
+            std::vector<std::string>{"Zeile 1: @b.de ohne { oder (, als Kommentar übergangen"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <minizip/unzip.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -46,6 +47,8 @@ std::vector<CardRecord> FullCards() {
   }
   cards.push_back(Card("Müller, Jürgen", "Ärger über Öl und Straße"));
   cards.push_back(CardRecord{});
+  // Values that spreadsheets and tab-separated readers would take for something else.
+  cards.push_back(Card("\"Zitat\" vorn", "=1+2", {{kIsbn, "0765316897"}}));
   return cards;
 }
 
@@ -91,6 +94,79 @@ TEST(CommandLineTest, ExportOfMarkedCardsAndToStandardOutput) {
   EXPECT_FALSE(std::filesystem::exists("neu.csv"));
 }
 
+// One member of a zip archive, or "<missing>".
+std::string ZipMember(const std::string& archive, const char* member) {
+  unzFile zip = unzOpen(archive.c_str());
+  if (zip == nullptr) return "<missing>";
+  std::string text = "<missing>";
+  if (unzLocateFile(zip, member, 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+    text.clear();
+    char buffer[4096];
+    int n;
+    while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) text.append(buffer, n);
+    unzCloseCurrentFile(zip);
+  }
+  unzClose(zip);
+  return text;
+}
+
+TEST(CommandLineTest, SpreadsheetsHoldTextCellsUnderABoldFrozenHeader) {
+  TempDir dir;
+  MakeCatalogue("K.BIB", {Card("Müller, Hans", "=1+2", {{kIsbn, "0765316897"},
+                                                        {kRemark1, "  zwei  Blanks "}}),
+                          Card("B", "<Zwei> & mehr")},
+                {1});
+  struct Case {
+    const char* format;
+    const char* member;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"xlsx", "xl/worksheets/sheet1.xml",
+       {R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)",
+        R"(<col min="3" max="3" width="51.)", R"(t="inlineStr"><is><t>=1+2</t></is>)",
+        R"(<is><t>0765316897</t></is>)", R"(<is><t xml:space="preserve">  zwei  Blanks </t>)",
+        "<t>&lt;Zwei&gt; &amp; mehr</t>", R"(<c r="B3"><v>1</v></c>)"}},
+      {"xlsx", "xl/styles.xml", {"<b/>", R"(formatCode="@")"}},
+      {"ods", "content.xml",
+       {R"(<table:table-header-rows><table:table-row><table:table-cell table:style-name="ce2")",
+        R"(<style:table-column-properties style:column-width="10.30cm"/>)",
+        R"(<style:text-properties fo:font-weight="bold")",
+        R"(<table:table-cell table:style-name="ce1" office:value-type="string"><text:p>=1+2<)",
+        R"(office:value-type="string"><text:p>0765316897</text:p>)",
+        R"(<table:table-cell table:style-name="ce1" table:number-columns-repeated="17"/></table:table-row>)",
+        R"(<text:p><text:s text:c="2"/>zwei <text:s/>Blanks<text:s/></text:p>)",
+        "<text:p>&lt;Zwei&gt; &amp; mehr</text:p>",
+        R"(<table:table-cell office:value-type="float" office:value="1"><text:p>1</text:p>)"}},
+      {"ods", "settings.xml",
+       {R"(<config:config-item config:name="VerticalSplitMode" config:type="short">2<)",
+        R"(<config:config-item config:name="VerticalSplitPosition" config:type="int">1<)"}},
+      {"ods", "styles.xml", {R"(<number:text-style style:name="N100"><number:text-content/>)"}},
+      {"ods", "META-INF/manifest.xml", {R"(manifest:full-path="content.xml")"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + c.member);
+    const std::string file = std::string("k.") + c.format;
+    const Result exported = RunCli({"export", "-f", c.format, "-o", file, "k"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string xml = ZipMember(file, c.member);
+    for (const std::string& piece : c.expected) EXPECT_NE(xml.find(piece), std::string::npos) << piece;
+    EXPECT_EQ(xml.find("<f>"), std::string::npos);  // no formula anywhere
+    EXPECT_EQ(xml.find("table:formula"), std::string::npos);
+  }
+  // The ods signature: the mimetype first, stored, with no extra field.
+  const std::string ods = FileBytes("k.ods");
+  EXPECT_EQ(ods.substr(0, 4), "PK\x03\x04");
+  EXPECT_EQ(ods.substr(8, 2), std::string(2, '\0'));
+  EXPECT_EQ(ods.substr(28, 2), std::string(2, '\0'));
+  EXPECT_EQ(ods.substr(30, 54), "mimetypeapplication/vnd.oasis.opendocument.spreadsheet");
+  // Only the marked card: the header and one row.
+  ASSERT_EQ(RunCli({"export", "--marked", "-f", "ods", "-o", "m.ods", "k"}).status, 0);
+  const std::string marked = ZipMember("m.ods", "content.xml");
+  EXPECT_EQ(marked.find("Müller"), std::string::npos);
+  EXPECT_NE(marked.find("&lt;Zwei&gt;"), std::string::npos);
+}
+
 // Each hand-made file with what must come of it.
 struct ImportCase {
   const char* name;
@@ -129,8 +205,9 @@ TEST(CommandLineTest, ImportOfHandMadeFiles) {
        "Autor,Jahr\n" + std::string(60, 'x') + ",19999\n",
        {{std::string(50, 'x'), "", ""}},
        {"Zeile 2, Feld Autor:", "gekürzt auf 50 Zeichen", "Zeile 2, Feld Jahr: \"19999\" wird zu \"1999\""}},
-      {"tsv by extension", "g.tsv", "Nr\tAutor\tTitel\n5\tA\t\"B\"\n",
-       {{"A", "\"B\"", ""}}, {}},
+      {"tsv by extension, quoted as excel-tab", "g.tsv",
+       "Nr\tAutor\tTitel\n5\tA\t\"B\"\n6\t\"\"\"C\"\" D\"\tE \"F\"\n",
+       {{"A", "B", ""}, {"\"C\" D", "E \"F\"", ""}}, {}},
       {"json by extension", "h.json", R"([{"Autor":"A","Titel":"B","Markiert":true}])",
        {{"A", "B", ""}}, {}},
   };

@@ -15,9 +15,9 @@
 #include "cli/import_shapes.hh"
 #include "cli/import_sources.hh"
 #include "text/import_value.hh"
+#include "lookup/isbn.hh"
 #include "text/input_encoding.hh"
 #include "text/shown_text.hh"
-#include "cli/isbn.hh"
 #include "cli/table_reader.hh"
 #include "cli/table_writer.hh"
 #include "text/cp437.hh"
@@ -349,6 +349,10 @@ CardRecord TrickyCard() {
   card.fields[kAuthor] = Cp("Müller, Hans");
   card.fields[kTitle] = Cp("Sagt \"ja\"; oder nein");
   card.fields[kSubtitle] = Cp("50% & $5 _#{x}~^\\");
+  card.fields[kSeries] = "\"Zitat\" vorn";
+  card.fields[kVolume] = "=1+2";  // the user's text, not a formula
+  card.fields[kIsbn] = "0765316897";
+  card.fields[kLocation] = "<i>Regal</i>";
   card.fields[kRemark1] = " Blanks ";
   return card;
 }
@@ -390,6 +394,9 @@ TEST(WriterReaderTest, EveryFormatReadsBackItsOwnOutput) {
     EXPECT_EQ(value(rows[1], "Autor"), "Müller, Hans");
     EXPECT_EQ(value(rows[1], "Titel"), "Sagt \"ja\"; oder nein");
     EXPECT_EQ(value(rows[1], "Untertitel"), "50% & $5 _#{x}~^\\");
+    EXPECT_EQ(value(rows[1], "Reihe"), "\"Zitat\" vorn");
+    EXPECT_EQ(value(rows[1], "Band"), "=1+2");
+    EXPECT_EQ(value(rows[1], "ISBN"), "0765316897");
     EXPECT_EQ(value(rows[1], "Bemerkung 1"), " Blanks ");
     EXPECT_EQ(value(rows[1], "Markiert"), format == Format::kCsv || format == Format::kTsv ? "1" : "true");
     EXPECT_EQ(value(rows[2], "Nr"), "8");
@@ -407,6 +414,36 @@ TEST(WriterTest, CsvQuotesOnlyWhereNeededWithCrLf) {
   const std::string semicolons = Render(Format::kCsv, german);
   EXPECT_EQ(semicolons.substr(0, 15), "\xEF\xBB\xBFNr;Markiert;");
   EXPECT_NE(semicolons.find(";Müller, Hans;\"Sagt \"\"ja\"\"; oder nein\";"), std::string::npos);
+}
+
+TEST(WriterTest, TsvQuotesOnlyAValueThatStartsWithAQuote) {
+  const std::string tsv = Render(Format::kTsv);
+  EXPECT_NE(tsv.find("\tSagt \"ja\"; oder nein\t50% & $5 _#{x}~^\\\t\"\"\"Zitat\"\" vorn\"\t"),
+            std::string::npos);
+  EXPECT_NE(tsv.find("\t=1+2\t0765316897\t"), std::string::npos);
+}
+
+TEST(WriterTest, HtmlPageEscapesEveryValueAndNeedsNothingFromOutside) {
+  WriterOptions options;
+  options.title = "Kartei <Bücher> & Co";
+  const std::string page = Render(Format::kHtml, options);
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">", 0),
+            0u);
+  EXPECT_NE(page.find("<title>Kartei &lt;Bücher&gt; &amp; Co</title>"), std::string::npos);
+  EXPECT_NE(page.find("<tr><td class=\"z\">7</td><td>Müller, Hans</td><td>Sagt &quot;ja&quot;; "
+                      "oder nein<span class=\"u\">50% &amp; $5 _#{x}~^\\</span></td><td></td>"
+                      "<td>&lt;i&gt;Regal&lt;/i&gt;</td></tr>"),
+            std::string::npos);
+  EXPECT_EQ(page.find("<i>"), std::string::npos);
+  size_t rows = 0;
+  for (size_t at = page.find("<tr>"); at != std::string::npos; at = page.find("<tr>", at + 1)) ++rows;
+  EXPECT_EQ(rows, 3u);  // the head and two cards
+  for (const char* outside : {"http:", "https:", "//", "src=", "href=", "url(", "@import"}) {
+    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  }
+  EXPECT_NE(page.find("<meta name=\"viewport\""), std::string::npos);
+  EXPECT_NE(page.find("@media print"), std::string::npos);
+  EXPECT_EQ(page.substr(page.size() - 16), "</body>\n</html>\n");
 }
 
 TEST(WriterTest, JsonIsAnArrayOfObjectsWithTypedNumberAndMark) {
@@ -491,6 +528,37 @@ TEST(CsvReaderTest, DelimiterAndByteOrderMark) {
   EXPECT_EQ(DetectDelimiter("Autor,Titel\n"), ',');
   EXPECT_EQ(DetectDelimiter("Autor\n"), ',');
   EXPECT_EQ(WithoutBom("\xEF\xBB\xBFNr"), "Nr");
+}
+
+TEST(TsvReaderTest, ExcelTabQuotingAndLineNumbers) {
+  struct Case {
+    const char* text;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> lines;
+  };
+  const Case cases[] = {
+      {"A\tB\r\nx\t\r\n", {{"A", "B"}, {"x", ""}}, {1, 2}},
+      {"A\tB\n\"\"\"Zitat\"\" vorn\"\tSagt \"ja\"\n",
+       {{"A", "B"}, {"\"Zitat\" vorn", "Sagt \"ja\""}}, {1, 2}},
+      {"A\tB\n\"zwei\r\nZeilen\"\tz\n\nC\tD", {{"A", "B"}, {"zwei\r\nZeilen", "z"}, {"C", "D"}},
+       {1, 2, 5}},
+      {"A\tB\n\"\"\t\"zu\"x\n", {{"A", "B"}, {"", "zux"}}, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> lines;
+    const auto failure = ReadTsv(c.text, [&](const TableRow& row) {
+      rows.push_back(row.values);
+      lines.push_back(row.line);
+    });
+    EXPECT_FALSE(failure.has_value());
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(lines, c.lines);
+  }
+  const auto unclosed = ReadTsv("A\tB\nx\ty\n\"offen\tB\nC\tD\n", [](const TableRow&) {});
+  ASSERT_TRUE(unclosed.has_value());
+  EXPECT_EQ(unclosed->line, 3);
 }
 
 TEST(JsonReaderTest, KeysBecomeColumnsAndBadEntriesAreRefused) {

@@ -1,6 +1,6 @@
-#include "cli/isbn.hh"
+#include "lookup/isbn.hh"
 
-namespace bukiva::cli {
+namespace bukiva {
 namespace {
 
 char Isbn13CheckDigit(std::string_view twelve) {
@@ -30,6 +30,7 @@ IsbnCheck CheckIsbn(std::string_view text) {
   IsbnCheck result;
   if (digits.empty()) return result;
   result.status = IsbnCheck::kMalformed;
+  result.digits = digits;
   if (digits.size() == 10 && AllDigits(std::string_view(digits).substr(0, 9)) &&
       (AllDigits(std::string_view(digits).substr(9)) || digits[9] == 'X')) {
     int sum = 0;
@@ -57,4 +58,4 @@ IsbnCheck CheckIsbn(std::string_view text) {
   return result;
 }
 
-}  // namespace bukiva::cli
+}  // namespace bukiva
