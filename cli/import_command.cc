@@ -150,8 +150,9 @@ int RunImport(const ImportOptions& options) {
     throw;
   }
 
-  const bool json = format == "json" || format == "jsonl";
-  RowImporter importer(format == "json" ? "Eintrag" : "Zeile", !json);
+  // Only csv and tsv rows can lack or add values; a json object or BibTeX entry names its own.
+  const bool fixed_width = format == "csv" || format == "tsv";
+  RowImporter importer(format == "json" ? "Eintrag" : "Zeile", fixed_width);
   // A signal to end waits while the cards are written, as for every write that must not stop
   // halfway (files/signal_hold.hh); held here, before the stages start, so their threads
   // inherit the hold and the signal comes to this thread once the import has ended. It
