@@ -41,13 +41,13 @@ std::string WithoutLine(const std::string& text, int line) {
   return text.substr(0, start) + text.substr(text.find('\n', start) + 1);
 }
 
-using Card = std::map<CardField, std::string>;  // every field that is not empty, as UTF-8
+using CardFields = std::map<CardField, std::string>;  // every field that is not empty, as UTF-8
 
 struct ProgramCase {
   std::string file;
   int cut_line;  // the row cut short, 0 when there is none
   std::string recognised;
-  std::vector<Card> cards;
+  std::vector<CardFields> cards;
 };
 
 const ProgramCase kPrograms[] = {
