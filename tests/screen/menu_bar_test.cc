@@ -14,8 +14,8 @@ using testing::MenuFixture;
 
 constexpr uint8_t kSelectedAttr = 0x70;  // 0 on 7
 
-InputEvent K(uint8_t ch) { return InputEvent::Char(ch); }
-InputEvent X(uint8_t scan) { return InputEvent::Extended(scan); }
+using testing::K;
+using testing::X;
 
 // Mouse codes come as mouse reports (the terminal must report the mouse), never as characters.
 void Script(MemoryTerminal& terminal, const std::vector<InputEvent>& keys) {

@@ -12,7 +12,7 @@ namespace {
 
 const std::string kCrLf = "\r\n";
 const std::string kFormFeed = "\f\r\n";
-const char* const kSheetChange = "Legen Sie bitte ein neues Blatt ein !";
+const char* const kNewSheetQuestion = "Legen Sie bitte ein neues Blatt ein !";
 
 std::string Lines(std::initializer_list<std::string> utf8) {
   std::string bytes;
@@ -188,7 +188,7 @@ TEST_P(PrintJobTest, PrintsExactlyTheText) {
   const JobCase& c = GetParam();
   Open(c.cards, c.marks, c.current);
   for (int i = 0; i < c.sheet_changes; ++i) {
-    terminal.Check([this] { EXPECT_TRUE(ScreenContains(app.screen, kSheetChange)); }).Key(27);
+    terminal.Check([this] { EXPECT_TRUE(ScreenContains(app.screen, kNewSheetQuestion)); }).Key(27);
   }
   const ScreenSnapshot before = app.screen.SaveAll();
   Dispatch(app, PrintCode(c.job));
@@ -212,7 +212,7 @@ TEST_F(PrintSheetTest, SheetChangeInTheMessageColours) {
   terminal
       .Check([this] {
         const int column = (80 - 39) / 2 + 2;
-        EXPECT_EQ(RowText(app.screen, 12, column, column + 36), kSheetChange);
+        EXPECT_EQ(RowText(app.screen, 12, column, column + 36), kNewSheetQuestion);
         EXPECT_EQ(AttrAt(app.screen, column, 12), 14 + 16 * 1);
       })
       .Key(13);

@@ -139,8 +139,8 @@ void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class PullDownKeys : public ::testing::TestWithParam<KeyCase> {};
 
-InputEvent K(uint8_t ch) { return InputEvent::Char(ch); }
-InputEvent X(uint8_t scan) { return InputEvent::Extended(scan); }
+using testing::K;
+using testing::X;
 
 TEST_P(PullDownKeys, ChoosesTheItem) {
   const KeyCase& c = GetParam();

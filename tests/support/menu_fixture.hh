@@ -16,6 +16,10 @@
 
 namespace bukiva::testing {
 
+// A typed character and an extended key, as a key script writes them.
+inline InputEvent K(uint8_t ch) { return InputEvent::Char(ch); }
+inline InputEvent X(uint8_t scan) { return InputEvent::Extended(scan); }
+
 // The mouse reports that make ReadKeyCode give a mouse code on a mouse terminal: a move of five
 // cells from where the last report left the pointer, or a click (press and release) there.
 // Typed characters never give these codes.
