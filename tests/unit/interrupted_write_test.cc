@@ -225,8 +225,11 @@ TEST_P(InterruptedWriteTest, SignalsToEndWaitForTheWrite) {
     LayOut(c.changes_cards);
     // Past the start, when the journal is written.
     const size_t at = probe.syscalls.size() * 3 / 4;
-    const test::ChildRun run = test::RunTracedChild([] {}, c.write, std::nullopt, std::nullopt,
-                                                    test::SignalAt{at, signal_number});
+    // Tests run in the background inherit SIGINT ignored; the write is tested as it runs from a
+    // terminal, where the signal ends the program.
+    const auto default_action = [signal_number] { std::signal(signal_number, SIG_DFL); };
+    const test::ChildRun run = test::RunTracedChild(default_action, c.write, std::nullopt,
+                                                    std::nullopt, test::SignalAt{at, signal_number});
     EXPECT_EQ(run.end_signal, signal_number) << "the program did not end as the signal asks";
     EXPECT_EQ(State(), after) << "signal " << signal_number;
     EXPECT_EQ(LeftOver(), "");
