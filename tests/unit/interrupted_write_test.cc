@@ -190,7 +190,9 @@ TEST_P(InterruptedWriteTest, KilledAnywhereTheNextOpenLeavesBeforeOrAfter) {
   for (size_t point : points) {
     LayOut(c.changes_cards);
     const test::ChildRun run = test::RunTracedChild([] {}, c.write, point);
-    ASSERT_TRUE(run.killed) << "not killed at call " << point;
+    // A run may make a few calls fewer than the probe (the sanitizers' allocator makes calls of
+    // its own); one that ended before the point must have completed the write.
+    if (!run.killed) EXPECT_EQ(run.exit_code, 0) << "not killed at call " << point;
     OpenAsACommandWould(c.opened);
     ExpectBeforeOrAfter(
         "killed at call " + std::to_string(point) + " of " + std::to_string(probe.syscalls.size()),
@@ -227,7 +229,7 @@ TEST_P(InterruptedWriteTest, SignalsToEndWaitForTheWrite) {
     const size_t at = probe.syscalls.size() * 3 / 4;
     // Tests run in the background inherit SIGINT ignored; the write is tested as it runs from a
     // terminal, where the signal ends the program.
-    const auto default_action = [signal_number] { std::signal(signal_number, SIG_DFL); };
+    const auto default_action = [signal_number] { signal(signal_number, SIG_DFL); };
     const test::ChildRun run = test::RunTracedChild(default_action, c.write, std::nullopt,
                                                     std::nullopt, test::SignalAt{at, signal_number});
     EXPECT_EQ(run.end_signal, signal_number) << "the program did not end as the signal asks";
