@@ -18,6 +18,7 @@
 #include "files/catalogue_file_set.hh"
 #include "files/catalogue_files.hh"
 #include "files/word_match.hh"
+#include "tests/support/catalogue_state.hh"
 #include "tests/support/syscall_killer.hh"
 
 namespace bukiva {
@@ -26,13 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kCards = 1000;  // card slots move in two blocks
-
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 struct FaultCase {
   const char* name;
@@ -89,24 +83,7 @@ class CardOperationFaultTest : public ::testing::TestWithParam<FaultCase> {
   // What a reader sees: per catalogue the files there, the count, and the cards and mark words
   // up to it; and every other file in the directory.
   std::string State() const {
-    std::string state;
-    for (const std::string base : {"K", "ALT", "NEU", "LEER", "H"}) {
-      state += "|" + base + ":";
-      for (const char* ext : {"BIB", "TAG", "MAR"}) {
-        state += fs::exists(dir_ / (base + "." + ext)) ? ext : "---";
-      }
-      if (!fs::exists(dir_ / (base + ".TAG"))) continue;
-      const std::string tag = Bytes(dir_ / (base + ".TAG"));
-      const int last = std::atoi(tag.c_str());
-      state += tag;
-      const std::string bib = Bytes(dir_ / (base + ".BIB"));
-      const std::string mar = Bytes(dir_ / (base + ".MAR"));
-      state += bib.substr(0, static_cast<size_t>(last + 1) * kSlotBytes);
-      for (int k = 0; k <= last; ++k) {
-        const size_t at = static_cast<size_t>(k) * kMarkRecordBytes;
-        state += at < mar.size() ? mar.substr(at, 2) : "??";
-      }
-    }
+    std::string state = test::CatalogueState(dir_, {"K", "ALT", "NEU", "LEER", "H"});
     for (const auto& entry : fs::directory_iterator(dir_)) {
       const std::string name = entry.path().filename().string();
       if (name[0] == '.' || name.ends_with(".JNL")) state += "|left over: " + name;

@@ -27,6 +27,7 @@
 #include "files/catalogue_files.hh"
 #include "files/catalogue_lock.hh"
 #include "files/word_match.hh"
+#include "tests/support/catalogue_state.hh"
 #include "tests/support/syscall_killer.hh"
 
 namespace bukiva {
@@ -38,13 +39,6 @@ constexpr int kCards = 3000;
 constexpr int kStep = 8 << 10;         // journal step of the marking writes: 64 marks
 constexpr int kShiftStep = 128 << 10;  // of the delete: 113 cards, 1024 marks
 constexpr int kRandomKills = 8;
-
-std::string ContentOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 void PutContent(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -119,25 +113,7 @@ class InterruptedWriteTest : public ::testing::TestWithParam<WriteCase> {
   // What a reader sees: per catalogue the files there, the count, and the cards and mark words
   // up to it.
   std::string State() const {
-    std::string state;
-    for (const std::string base : {"K", "ALT", "NEU"}) {
-      state += "|" + base + ":";
-      for (const char* ext : {"BIB", "TAG", "MAR"}) {
-        state += fs::exists(dir_ / (base + "." + ext)) ? ext : "---";
-      }
-      if (!fs::exists(dir_ / (base + ".TAG"))) continue;
-      const std::string tag = ContentOf(dir_ / (base + ".TAG"));
-      const int last = std::atoi(tag.c_str());
-      state += tag;
-      const std::string bib = ContentOf(dir_ / (base + ".BIB"));
-      const std::string mar = ContentOf(dir_ / (base + ".MAR"));
-      state += bib.substr(0, static_cast<size_t>(last + 1) * kSlotBytes);
-      for (int k = 0; k <= last; ++k) {
-        const size_t at = static_cast<size_t>(k) * kMarkRecordBytes;
-        state += at < mar.size() ? mar.substr(at, 2) : "??";
-      }
-    }
-    return state;
+    return test::CatalogueState(dir_, {"K", "ALT", "NEU"});
   }
 
   std::string LeftOver() const {
@@ -192,7 +168,9 @@ TEST_P(InterruptedWriteTest, KilledAnywhereTheNextOpenLeavesBeforeOrAfter) {
     const test::ChildRun run = test::RunTracedChild([] {}, c.write, point);
     // A run may make a few calls fewer than the probe (the sanitizers' allocator makes calls of
     // its own); one that ended before the point must have completed the write.
-    if (!run.killed) EXPECT_EQ(run.exit_code, 0) << "not killed at call " << point;
+    if (!run.killed) {
+      EXPECT_EQ(run.exit_code, 0) << "not killed at call " << point;
+    }
     OpenAsACommandWould(c.opened);
     ExpectBeforeOrAfter(
         "killed at call " + std::to_string(point) + " of " + std::to_string(probe.syscalls.size()),
